@@ -1,0 +1,209 @@
+#include "engine/Application.h"
+#include "engine/CpuMeter.h"
+#include "engine/Log.h"
+#include "engine/Network.h"
+#include "engine/TaskManager.h"
+#include "engine/Window.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/RendererTable.h"
+#include "sound/Sound.h"
+#include "sound/SoundPlayer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+namespace braxGame {
+
+const char* const titleMusicFile = "Media\\Music\\title.ogg";
+const char* const musicTrackFiles[27] = {
+    "Media\\Music\\track01.ogg", "Media\\Music\\track02.ogg", "Media\\Music\\track03.ogg",
+    "Media\\Music\\track04.ogg", "Media\\Music\\track05.ogg", "Media\\Music\\track06.ogg",
+    "Media\\Music\\track07.ogg", "Media\\Music\\track08.ogg", "Media\\Music\\track09.ogg",
+    "Media\\Music\\track10.ogg", "Media\\Music\\track11.ogg", "Media\\Music\\track12.ogg",
+    "Media\\Music\\track13.ogg", "Media\\Music\\track14.ogg", "Media\\Music\\track15.ogg",
+    "Media\\Music\\track16.ogg", "Media\\Music\\track17.ogg", "Media\\Music\\track18.ogg",
+    "Media\\Music\\track19.ogg", "Media\\Music\\track20.ogg", "Media\\Music\\track21.ogg",
+    "Media\\Music\\track22.ogg", "Media\\Music\\track23.ogg", "Media\\Music\\track24.ogg",
+    "Media\\Music\\track25.ogg", "Media\\Music\\track26.ogg", "Media\\Music\\track27.ogg",
+};
+
+namespace {
+
+// Below this the menus' integer scale (height / 480 and height / 240) would reach zero.
+const int minimumWidth = 640;
+const int minimumHeight = 480;
+// Above this a window or frame buffer would only fail to allocate.
+const int maximumSize = 16384;
+
+int ClampSize(int value, int minimum, const char* key)
+{
+    const int clamped = std::max(minimum, std::min(maximumSize, value));
+    if (clamped != value)
+        Log(std::string("Application::Application() :  Warning, ") + key + " " + std::to_string(value) +
+            " out of range, using " + std::to_string(clamped));
+    return clamped;
+}
+
+} // namespace
+
+Application::Application() : config("config.ini")
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    _SetDefaults();
+
+    const int width = ClampSize(config.GetInt("screen_width"), minimumWidth, "screen_width");
+    const int height = ClampSize(config.GetInt("screen_height"), minimumHeight, "screen_height");
+    const bool fullscreen = config.GetInt("screen_windowed") == 0;
+    const bool vsync = config.GetInt("graphics_vsync") != 0;
+    const std::string rendererName = config.GetString("graphics_renderer_s");
+
+    int row = FindRenderer(rendererName);
+    if (row < 0) {
+        row = GetDefaultRenderer();
+        Log("Application::Application() :  Unknown renderer \"" + rendererName + "\", using \"" +
+            GetRendererName(row) + "\"");
+    }
+    if (row >= RENDERER_COUNT)
+        row = 0;
+
+    window.reset(Window::Create(width, height, fullscreen,
+                                rendererTable[row].windowFlag | (vsync ? WINDOW_FLAG_VSYNC : 0)));
+    window->SetTitle("Zindrel");
+    graphics.reset(CreateRenderer(window.get(), static_cast<unsigned>(row)));
+    soundPlayer.reset(CreateSoundPlayer());
+    network.reset(CreateNetwork());
+    cpuMeter.reset(new CpuMeter());
+
+    if (soundPlayer) {
+        soundPlayer->SetMusicVolume(config.GetFloat("sound_musicvolume"));
+        soundPlayer->SetSoundVolume(config.GetFloat("sound_volume"));
+    }
+
+    context.window = window.get();
+    context.graphics = graphics.get();
+    context.soundPlayer = soundPlayer.get();
+    context.network = network.get();
+    context.cpuMeter = cpuMeter.get();
+    context.application = this;
+    context.propsFile = "Media\\Vantor.braxProps";
+    context.npcFile = "Media\\Vantor.braxNPCs";
+    context.weaponsFile = "Media\\Vantor.braxWeapons";
+    context.titleMusic = titleMusicFile;
+    for (const char* track : musicTrackFiles)
+        context.musicTracks.push_back(track);
+    context.musicIndex = std::rand() % static_cast<int>(context.musicTracks.size());
+    context.progress.NewGame();
+    context.difficulty = 1.0f;
+
+    TaskManager::Create();
+    TaskManager* tasks = TaskManager::Get();
+    tasks->SetContext(&context);
+    RegisterGameTasks(tasks);
+
+    context.nextCutscene = "Media\\splash.braxCutscene";
+    context.afterCutsceneTask = TASK_MAINMENU;
+    tasks->RequestTask(TASK_CUTSCENE);
+
+    if (soundPlayer) {
+        const int title = soundPlayer->CreateSound(context.titleMusic, true);
+        if (Sound* sound = soundPlayer->GetSound(title))
+            sound->Play2D(true, false);
+    }
+
+    _BindDefaultKeys();
+}
+
+void Application::_SetDefaults()
+{
+    config.SetDefaultInt("screen_width", 640);
+    config.SetDefaultInt("screen_height", 480);
+    config.SetDefaultInt("screen_windowed", 0);
+    config.SetDefaultFloat("player_mousexsensitivity", 0.1f);
+    config.SetDefaultInt("player_mouseyinvert", 0);
+    config.SetDefaultFloat("player_mouseysensitivity", 0.1f);
+    config.SetDefaultInt("player_mousesmooth", 1);
+    config.SetDefaultInt("player_mouseautoaim", 0);
+    config.SetDefaultInt("screen_showfps", 0);
+    config.SetDefaultString("graphics_renderer_s", GetRendererName(static_cast<unsigned>(GetDefaultRenderer())));
+    config.SetDefaultInt("graphics_vsync", 0);
+    config.SetDefaultFloat("sound_volume", 0.8f);
+    config.SetDefaultFloat("sound_musicvolume", 0.8f);
+    config.SetDefaultInt("graphics_detaillevel", 2);
+}
+
+void Application::_BindDefaultKeys()
+{
+    static const unsigned char bindings[27][2] = {
+        {71, ACTION_FIRE},        {5, ACTION_JUMP},         {54, ACTION_FORWARD},    {50, ACTION_BACK},
+        {32, ACTION_LEFT},        {35, ACTION_RIGHT},       {36, ACTION_USE},        {4, ACTION_PAUSE},
+        {63, ACTION_QUICKSAVE},   {3, ACTION_MENUSELECT},   {79, ACTION_MENUDOWN},   {77, ACTION_MENUUP},
+        {76, ACTION_MENULEFT},    {78, ACTION_MENURIGHT},   {46, ACTION_DEBUGSTATS}, {91, ACTION_FIRE},
+        {80, ACTION_JUMP},        {82, ACTION_USE},         {95, ACTION_PAUSE},      {94, ACTION_QUICKSAVE},
+        {84, ACTION_PREVWEAPON},  {85, ACTION_NEXTWEAPON},  {80, ACTION_MENUSELECT}, {87, ACTION_MENUDOWN},
+        {86, ACTION_MENUUP},      {84, ACTION_MENULEFT},    {85, ACTION_MENURIGHT},
+    };
+    for (const auto& binding : bindings)
+        input.BindKey(binding[0], binding[1]);
+}
+
+bool Application::RunFrame()
+{
+    window->PollEvents();
+
+    window->GetKeys(&input.rawKeys);
+    window->GetMousePosition(&input.mouseX, &input.mouseY);
+    window->GetMouseDelta(&input.mouseDX, &input.mouseDY, &input.mouseWheel);
+    window->GetRawMouseDelta(&input.rawMouseDX, &input.rawMouseDY);
+    window->GetGamepadAxes(&input.gamepadAxes[0], &input.gamepadAxes[1], &input.gamepadAxes[2],
+                           &input.gamepadAxes[3]);
+    // The key codes themselves are ORed, not bit numbers.
+    input.mouseButtons = 0;
+    for (int button : {71, 72, 73})
+        if (input.rawKeys && input.rawKeys[button])
+            input.mouseButtons |= button;
+    input.gamepadConnected = window->IsGamepadConnected() ? 1 : 0;
+    input.Update();
+    window->SetVibration(input.vibrationLeft, input.vibrationRight);
+
+    const float dt = std::min(1.0f / 30.0f, window->GetFrameTime());
+
+    TaskManager* tasks = TaskManager::Get();
+    if (tasks->current && !tasks->current->HandleInput(dt, &input))
+        keepRunning = false;
+    if (tasks->current)
+        tasks->current->Update(dt);
+    if (tasks->pending)
+        tasks->SwitchTask(tasks->requestedId);
+
+    if (soundPlayer)
+        soundPlayer->Update(dt);
+
+    if (graphics)
+        graphics->Clear(true, true);
+    if (tasks->current)
+        tasks->current->Draw();
+    if (graphics)
+        graphics->Present();
+
+    const bool windowOpen = window->Update(false);
+    return windowOpen && keepRunning;
+}
+
+void Application::Run()
+{
+    while (RunFrame()) {
+    }
+}
+
+Application::~Application()
+{
+    TaskManager::Destroy();
+    cpuMeter.reset();
+    network.reset();
+    soundPlayer.reset();
+    graphics.reset();
+    window.reset();
+}
+
+} // namespace braxGame

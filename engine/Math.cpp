@@ -1,0 +1,53 @@
+#include "engine/Math.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace braxGame {
+
+void braxVector::Randomize()
+{
+    x = RandomUnit();
+    y = RandomUnit();
+    z = RandomUnit();
+    w = 1.0f;
+}
+
+Matrix4::Matrix4()
+{
+    for (int i = 0; i < 16; ++i)
+        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
+Matrix4 Matrix4::Multiply(const Matrix4& other) const
+{
+    Matrix4 out;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += m[4 * i + k] * other.m[4 * k + j];
+            out.m[4 * i + j] = sum;
+        }
+    return out;
+}
+
+braxVector PointFromAngles(braxVector origin, float pitch, float yaw, float distance)
+{
+    // Sines and cosines in double, rounded to float before the float products.
+    const float cp = static_cast<float>(std::cos(static_cast<double>(pitch)));
+    const float sp = static_cast<float>(std::sin(static_cast<double>(pitch)));
+    const float cy = static_cast<float>(std::cos(static_cast<double>(yaw)));
+    const float sy = static_cast<float>(std::sin(static_cast<double>(yaw)));
+    return braxVector(origin.x + distance * cp * cy,
+                      origin.y + distance * sp,
+                      origin.z + distance * cp * sy,
+                      1.0f);
+}
+
+float RandomUnit()
+{
+    return static_cast<float>(std::rand() % 200) / 100.0f - 1.0f;
+}
+
+} // namespace braxGame

@@ -1,0 +1,30 @@
+#pragma once
+
+namespace braxGame {
+
+// Four floats for positions (w = 1), directions and colours (r, g, b, a).
+struct braxVector {
+    float x, y, z, w;
+    braxVector() : x(0), y(0), z(0), w(0) {}
+    braxVector(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    // x, y and z to RandomUnit values, w to 1.
+    void Randomize();
+};
+
+// Row-major 4x4 matrix acting on column vectors: element 4i + j is row i, column j,
+// so a translation sits in elements 3, 7 and 11.
+struct Matrix4 {
+    float m[16];
+    Matrix4();                                  // identity
+    Matrix4 Multiply(const Matrix4& other) const; // this x other: applies other first
+    float& operator[](int i) { return m[i]; }
+    float operator[](int i) const { return m[i]; }
+};
+
+// The point at distance from origin in the direction of pitch and yaw (radians).
+braxVector PointFromAngles(braxVector origin, float pitch, float yaw, float distance);
+
+// (rand() mod 200) / 100 - 1: a value in [-1, 0.99] in steps of 0.01.
+float RandomUnit();
+
+} // namespace braxGame

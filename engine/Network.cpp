@@ -1,0 +1,10 @@
+#include "engine/Network.h"
+
+namespace braxGame {
+
+Network* CreateNetwork()
+{
+    return new Network_null();
+}
+
+} // namespace braxGame

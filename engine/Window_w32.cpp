@@ -1,0 +1,294 @@
+#include "engine/Window_w32.h"
+#include "engine/Helpers.h"
+#include "engine/KeyCodes.h"
+#include "engine/Log.h"
+
+namespace braxGame {
+
+namespace {
+
+// Shared with the window procedure; one window per process, all on the main thread.
+unsigned char windowActiveFlag = 1;
+unsigned char quitFlag = 0;
+int rawMouseAccumX = 0;
+int rawMouseAccumY = 0;
+short wheelAccum = 0;
+
+const wchar_t className[] = L"WindowClass";
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_ACTIVATE:
+        windowActiveFlag = (wParam == WA_ACTIVE || wParam == WA_CLICKACTIVE) ? 1 : 0;
+        return 0;
+    case WM_CLOSE:
+    case WM_QUIT:
+    case WM_DESTROY:
+        quitFlag = 1;
+        PostQuitMessage(0);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_INPUT: {
+        // The real record sizes of this build: 32-bit sizes would fail every read on x86-64.
+        RAWINPUT record;
+        UINT size = sizeof record;
+        const UINT got = GetRawInputData(reinterpret_cast<HRAWINPUT>(lParam), RID_INPUT, &record, &size,
+                                         sizeof(RAWINPUTHEADER));
+        if (got != static_cast<UINT>(-1) && got >= sizeof(RAWINPUTHEADER) && record.header.dwType == RIM_TYPEMOUSE) {
+            rawMouseAccumX += record.data.mouse.lLastX;
+            rawMouseAccumY += record.data.mouse.lLastY;
+        }
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        wheelAccum = static_cast<short>(wheelAccum + static_cast<short>(HIWORD(wParam)) / 120);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+} // namespace
+
+Window_w32::Window_w32(int width_, int height_, int, bool fullscreen_, int flags_)
+{
+    flags = flags_;
+    vsync = (flags_ & WINDOW_FLAG_VSYNC) != 0;
+    fullscreen = false;
+    gamepadConnected = false;
+    Log("Window::Window() :  Initializing Window Object!");
+
+    instance = GetModuleHandleW(nullptr);
+    if (!Resize(width_, height_, 32, fullscreen_, flags_)) {
+        Log("Window::Window(): Error, internal 'Resize()' call failed!");
+        return;
+    }
+
+    if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart == 0) {
+        Log("Window::Window(): Warning; High Performance Timers not supported, using Low Performance Timers!");
+        highResolutionTimer = false;
+    } else {
+        highResolutionTimer = true;
+        QueryPerformanceCounter(&clockStart);
+    }
+
+    DEVMODEW mode = {};
+    mode.dmSize = sizeof mode;
+    for (DWORD i = 0; EnumDisplaySettingsW(nullptr, i, &mode); ++i) {
+        const std::pair<int, int> size(static_cast<int>(mode.dmPelsWidth), static_cast<int>(mode.dmPelsHeight));
+        bool known = false;
+        for (const auto& m : displayModes)
+            known = known || m == size;
+        if (!known)
+            displayModes.push_back(size);
+    }
+
+    clock.Start(GetTime());
+    PollEvents();
+    clock.Step(GetTime());
+
+    RAWINPUTDEVICE device = {};
+    device.usUsagePage = 1;
+    device.usUsage = 2;
+    device.dwFlags = RIDEV_INPUTSINK;
+    device.hwndTarget = windowHandle;
+    RegisterRawInputDevices(&device, 1, sizeof device);
+
+    textEntry = TextEntry();
+    Log("Window::Window() :  Window Object Initialized Successfully!");
+}
+
+Window_w32::~Window_w32()
+{
+    if (fullscreen)
+        ShowCursor(TRUE);
+    if (windowHandle)
+        DestroyWindow(windowHandle);
+    UnregisterClassW(className, instance);
+}
+
+bool Window_w32::Resize(int width_, int height_, int bitsPerPixel_, bool fullscreen_, int)
+{
+    Log("braxWindow::Resize() :  Resizing/Reinitializing Window Object!");
+    if (windowHandle) {
+        DestroyWindow(windowHandle);
+        windowHandle = nullptr;
+        UnregisterClassW(className, instance);
+    }
+
+    windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    if (!RegisterClassExW(&windowClass))
+        return false;
+
+    RECT rect = {0, 0, width_, height_};
+    DWORD exStyle, style;
+    if (fullscreen_) {
+        exStyle = WS_EX_APPWINDOW;
+        style = WS_POPUP;
+        ShowCursor(FALSE);
+        DEVMODEW mode = {};
+        mode.dmSize = sizeof mode;
+        mode.dmPelsWidth = static_cast<DWORD>(width_);
+        mode.dmPelsHeight = static_cast<DWORD>(height_);
+        mode.dmBitsPerPel = static_cast<DWORD>(bitsPerPixel_);
+        mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+        ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN);
+    } else {
+        exStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+        style = WS_OVERLAPPEDWINDOW;
+        ShowCursor(FALSE);
+        if (fullscreen)
+            ChangeDisplaySettingsW(nullptr, 0);
+    }
+    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+
+    windowHandle = CreateWindowExW(exStyle, className, L"braxWindow", style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                                   width_, height_, nullptr, nullptr, instance, nullptr);
+    if (!windowHandle) {
+        Log("Window::Resize(): Unable to Create Window!");
+        return false;
+    }
+
+    if (!fullscreen_) {
+        RECT client, outer;
+        GetClientRect(windowHandle, &client);
+        GetWindowRect(windowHandle, &outer);
+        const int frameW = (outer.right - outer.left) - (client.right - client.left);
+        const int frameH = (outer.bottom - outer.top) - (client.bottom - client.top);
+        MoveWindow(windowHandle, outer.left, outer.top, width_ + frameW, height_ + frameH, TRUE);
+    }
+
+    ShowWindow(windowHandle, SW_SHOW);
+    UpdateWindow(windowHandle);
+    SetForegroundWindow(windowHandle);
+    SetFocus(windowHandle);
+
+    bitsPerPixel = bitsPerPixel_;
+    fullscreen = fullscreen_;
+    width = width_;
+    height = height_;
+    pitch = width_;
+    windowActive = fullscreen_ ? 1 : 0;
+    for (float& axis : gamepadAxes)
+        axis = 0.0f;
+    vibrationLeft = vibrationRight = 0.0f;
+    gamepadProbeTimer = -1.0;
+    return true;
+}
+
+int Window_w32::GetTime()
+{
+    if (!highResolutionTimer)
+        return static_cast<int>(GetTickCount());
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    // Measured from the window's start, so the milliseconds fit an int for weeks and the frame
+    // clock's modular differences stay right beyond that.
+    return static_cast<int>(CounterToMilliseconds(now.QuadPart - clockStart.QuadPart, frequency.QuadPart));
+}
+
+void Window_w32::SetTitle(const std::string& title)
+{
+    if (windowHandle)
+        SetWindowTextW(windowHandle, ToWideString(title).c_str());
+}
+
+bool Window_w32::QuitRequested()
+{
+    return quitFlag != 0;
+}
+
+void Window_w32::_PumpMessages()
+{
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+static bool KeyDown(int virtualKey)
+{
+    return GetAsyncKeyState(virtualKey) != 0;
+}
+
+void Window_w32::_PollKeys()
+{
+    static const struct { unsigned char code; unsigned char vk; } table[] = {
+        {KEY_BACKSPACE, VK_BACK}, {KEY_TAB, VK_TAB}, {KEY_ENTER, VK_RETURN}, {KEY_ESCAPE, VK_ESCAPE},
+        {KEY_SPACE, VK_SPACE}, {KEY_DELETE, VK_DELETE}, {KEY_SHIFT, VK_SHIFT}, {KEY_CTRL, VK_CONTROL},
+        {KEY_MULTIPLY, VK_MULTIPLY}, {KEY_PLUS, VK_OEM_PLUS}, {KEY_COMMA, VK_OEM_COMMA},
+        {KEY_MINUS, VK_OEM_MINUS}, {KEY_DIVIDE, VK_DIVIDE}, {KEY_GRAVE, VK_OEM_3},
+        {KEY_APOSTROPHE, VK_OEM_7}, {KEY_SEMICOLON, VK_OEM_1},
+        {KEY_LEFTBRACKET, VK_OEM_4}, {KEY_BACKSLASH, VK_OEM_5}, {KEY_RIGHTBRACKET, VK_OEM_6},
+        {KEY_LEFT, VK_LEFT}, {KEY_UP, VK_UP}, {KEY_RIGHT, VK_RIGHT}, {KEY_DOWN, VK_DOWN},
+    };
+    for (unsigned char& key : keys)
+        key = 0;
+    for (const auto& entry : table)
+        keys[entry.code] = KeyDown(entry.vk) ? 1 : 0;
+    for (int i = 0; i < 10; ++i)
+        keys[KEY_0 + i] = KeyDown('0' + i) ? 1 : 0;
+    keys[KEY_PERIOD] = (KeyDown(VK_OEM_PERIOD) || KeyDown(VK_DECIMAL)) ? 1 : 0;
+    for (int i = 0; i < 26; ++i)
+        keys[KEY_A + i] = KeyDown('A' + i) ? 1 : 0;
+    for (int i = 0; i < 12; ++i)
+        keys[KEY_F1 + i] = KeyDown(VK_F1 + i) ? 1 : 0;
+}
+
+void Window_w32::_PollMouse()
+{
+    windowActive = windowActiveFlag;
+    POINT cursor;
+    if (windowActive) {
+        const int hw = width / 2, hh = height / 2;
+        GetCursorPos(&cursor);
+        const int dx = cursor.x - hw, dy = cursor.y - hh;
+        mouseX += dx;
+        mouseY += dy;
+        mouseDeltaX = dx;
+        mouseDeltaY = dy;
+        SetCursorPos(hw, hh);
+        if (mouseX < 0) mouseX = 0;
+        if (mouseY < 0) mouseY = 0;
+        if (mouseX > 2 * hw) mouseX = 2 * hw;
+        if (mouseY > 2 * hh) mouseY = 2 * hh;
+    } else {
+        GetCursorPos(&cursor);
+        ScreenToClient(windowHandle, &cursor);
+        mouseDeltaX = cursor.x - mouseX;
+        mouseDeltaY = cursor.y - mouseY;
+        mouseX = cursor.x;
+        mouseY = cursor.y;
+    }
+    rawMouseDeltaX = rawMouseAccumX;
+    rawMouseDeltaY = rawMouseAccumY;
+    mouseWheel = wheelAccum;
+    rawMouseAccumX = rawMouseAccumY = 0;
+    wheelAccum = 0;
+}
+
+void Window_w32::PollEvents()
+{
+    _PumpMessages();
+    _PollKeys();
+    _PollMouse();
+    _PollMouseButtons();
+    _PollGamepad();
+    textEntry.Poll(keys);
+}
+
+void Window_w32::_PollMouseButtons()
+{
+    keys[KEY_MOUSE_LEFT] = KeyDown(VK_LBUTTON) ? 1 : 0;
+    keys[KEY_MOUSE_MIDDLE] = KeyDown(VK_MBUTTON) ? 1 : 0;
+    keys[KEY_MOUSE_RIGHT] = KeyDown(VK_RBUTTON) ? 1 : 0;
+}
+
+} // namespace braxGame

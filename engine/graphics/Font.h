@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/Math.h"
+
+#include <string>
+
+namespace braxGame {
+
+// One vertex of drawn text: position, texture coordinates, colour (36 bytes).
+struct TextVertex {
+    float x, y, z;
+    float u, v;
+    float r, g, b, a;
+};
+
+// Layout of TextVertex: (0, POSITION, 3), (3, TEXCOORD0, 2), (5, COLOUR, 4), end at 9.
+struct VertexElement;
+extern const VertexElement textVertexLayout[4];
+
+// Text buffers hold 1,024 vertices: 255 characters of four vertices.
+const int TEXT_MAX_CHARACTERS = 255;
+const int TEXT_MAX_VERTICES = 1024;
+
+// Lays text out as quads of the 16 x 16 font atlas (four vertices per character, drawn as
+// corners 1, 2, 3 and 3, 4, 1); returns the vertices written, -1 for a null array.
+int BuildTextQuads(const std::string& text, float x, float y, float scale, braxVector colour, int alignment,
+                   TextVertex* out);
+
+// The built-in 256 x 256 atlas as 0xAARRGGBB texels (the caller frees them with delete[]).
+bool CreateDefaultFontTexture(unsigned int** texels, int* width, int* height);
+
+} // namespace braxGame

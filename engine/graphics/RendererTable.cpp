@@ -1,0 +1,41 @@
+#include "engine/graphics/RendererTable.h"
+
+namespace braxGame {
+
+const RendererEntry rendererTable[RENDERER_COUNT] = {
+    {"software", 0, nullptr, 0},
+    {"opengl3.0", 1, nullptr, 0},
+    {"direct3d11", 0, nullptr, 1},
+};
+
+std::string GetRendererName(unsigned index)
+{
+    return rendererTable[index < RENDERER_COUNT ? index : 0].name;
+}
+
+int FindRenderer(const std::string& name)
+{
+    for (int i = 0; i < RENDERER_COUNT; ++i)
+        if (name == rendererTable[i].name)
+            return i;
+    return -1;
+}
+
+int GetDefaultRenderer()
+{
+    for (int i = 0; i < RENDERER_COUNT; ++i)
+        if (rendererTable[i].isDefault == 1)
+            return i;
+    return 0;
+}
+
+Graphics* CreateRenderer(Window* window, unsigned index)
+{
+    const RendererEntry& row = rendererTable[index < RENDERER_COUNT ? index : 0];
+    if (row.factory)
+        return row.factory(window);
+    const RendererEntry& fallback = rendererTable[GetDefaultRenderer()];
+    return fallback.factory ? fallback.factory(window) : nullptr;
+}
+
+} // namespace braxGame

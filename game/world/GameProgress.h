@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace braxGame {
+
+// One saved actor or prop.
+struct SavedEntity {
+    int type = 0;
+    braxVector position = braxVector(0, 0, 0, 1);
+    braxVector heading = braxVector(0, 0, 0, 1);
+    int health = 0;
+    bool active = false;
+    std::string dialogText;
+    int team = 0;
+};
+
+// Where the player is in the game; carried from level to level and kept in the save file.
+class GameProgress {
+public:
+    // First level, full health, nothing owned; the global values of an earlier game are cleared.
+    void NewGame();
+    // The next level and its entry trigger; the per-level lists start empty.
+    void SetLevel(const std::string& level, const std::string& entry);
+
+    std::string sceneFile;
+    std::string entryTrigger;
+    std::string globalValues;
+    int health = 0;
+    braxVector position = braxVector(0, 0, 0, 1);
+    braxVector orientation = braxVector(0, 0, 0, 1);
+    bool poseSaved = false;
+    std::vector<int> ammo;
+    std::vector<bool> ownedWeapons;
+    int currentWeapon = 0;
+    std::vector<SavedEntity> savedProps;
+    std::vector<SavedEntity> savedActors;
+    std::vector<bool> triggerFired;
+    bool newGame = false;
+    float difficulty = 1.0f;
+
+private:
+    void _ClearLevelState();
+};
+
+} // namespace braxGame

@@ -1,0 +1,122 @@
+#include "engine/BinaryReader.h"
+#include "engine/BinaryWriter.h"
+#include "engine/Helpers.h"
+#include "tests/support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+using namespace braxGame;
+
+TEST(Helpers, FixPathTurnsEverySlash)
+{
+    EXPECT_EQ(FixPath("Media/Music/x.ogg"), "Media\\Music\\x.ogg");
+    EXPECT_EQ(FixPath("Media\\a/b//c"), "Media\\a\\b\\\\c");
+}
+
+TEST(Helpers, SplitStringKeepsEmptyPieces)
+{
+    const struct { std::string text; std::vector<std::string> pieces; } cases[] = {
+        {"a,b", {"a", "b"}},
+        {"a,,b", {"a", "", "b"}},
+        {"a,", {"a", ""}},
+        {"", {""}},
+        {std::string("a,b\0,c", 6), {"a", "b"}}, // stops at the first NUL
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitString(c.text, ','), c.pieces) << c.text;
+}
+
+TEST(Helpers, ReplaceAllNeverSearchesItsReplacement)
+{
+    std::string text = "abca";
+    ReplaceAll(text, "a", "aa");
+    EXPECT_EQ(text, "aabcaa");
+    text = "x.y.z";
+    ReplaceAll(text, ".", "");
+    EXPECT_EQ(text, "xyz");
+    text = "unchanged";
+    ReplaceAll(text, "", "boom");
+    EXPECT_EQ(text, "unchanged");
+}
+
+TEST(Helpers, NumberTexts)
+{
+    EXPECT_EQ(IntToString(0), "0");
+    EXPECT_EQ(IntToString(-1), "-1");
+    EXPECT_EQ(IntToString(static_cast<int>(0x80040154u)), "-2147221164");
+    EXPECT_EQ(FloatToString(0.1f), "0.1");
+    EXPECT_EQ(FloatToString(1.0f), "1");
+    EXPECT_EQ(FloatToString(0.8f), "0.8");
+    EXPECT_EQ(FloatToString(0.00001f), "1e-05");
+}
+
+TEST(Helpers, ReadString8StopsAtNul)
+{
+    const uint8_t bytes[] = {3, 'a', 0, 'b', 2, 'x', 'y'};
+    BinaryReader in(bytes, sizeof bytes);
+    EXPECT_EQ(ReadString8(in), "a");
+    EXPECT_EQ(ReadString8(in), "xy");
+    EXPECT_TRUE(in.Ok());
+    EXPECT_EQ(ReadString8(in), "");
+    EXPECT_FALSE(in.Ok());
+}
+
+TEST(Helpers, ReadString32RefusesBadLengths)
+{
+    BinaryWriter out;
+    out.I32(-5);
+    out.Bytes("abc", 3);
+    BinaryReader negative(out.Data());
+    EXPECT_EQ(ReadString32(negative), "");
+    EXPECT_FALSE(negative.Ok());
+
+    BinaryWriter longer;
+    longer.I32(1000);
+    longer.Bytes("abc", 3);
+    BinaryReader beyond(longer.Data());
+    EXPECT_EQ(ReadString32(beyond), "abc");
+    EXPECT_FALSE(beyond.Ok());
+    EXPECT_EQ(beyond.Remaining(), 0u);
+
+    BinaryWriter good;
+    good.String32("hello");
+    BinaryReader fine(good.Data());
+    EXPECT_EQ(ReadString32(fine), "hello");
+    EXPECT_TRUE(fine.Ok());
+}
+
+TEST(BinaryReader, LittleEndianAndStickyFailure)
+{
+    BinaryWriter out;
+    out.U32(0xDA7A5A55u);
+    out.I16(-2);
+    out.F32(1.5f);
+    BinaryReader in(out.Data());
+    EXPECT_EQ(in.U32(), 0xDA7A5A55u);
+    EXPECT_EQ(in.I16(), -2);
+    EXPECT_EQ(in.F32(), 1.5f);
+    EXPECT_TRUE(in.Ok());
+    EXPECT_EQ(in.U32(), 0u);
+    EXPECT_FALSE(in.Ok());
+    EXPECT_FALSE(in.Fits(1, 1));
+    EXPECT_FALSE(BinaryReader(out.Data()).Fits(0x40000000u, 16)); // no overflow in the size test
+}
+
+TEST(BinaryWriter, SaveFileReplacesInOneStep)
+{
+    ScratchDir dir;
+    BinaryWriter first;
+    first.String8("first");
+    ASSERT_TRUE(first.SaveFile("replace_test.bin"));
+    BinaryWriter second;
+    second.String8("second");
+    ASSERT_TRUE(second.SaveFile("replace_test.bin"));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(BinaryReader::LoadFile("replace_test.bin", bytes));
+    BinaryReader in(bytes);
+    EXPECT_EQ(ReadString8(in), "second");
+    EXPECT_FALSE(second.SaveFile("no_such_dir/x.bin"));
+}

@@ -1,0 +1,44 @@
+#include "tests/support/ScratchDir.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir()
+{
+    static std::atomic<int> counter{0};
+    previous = fs::current_path().string();
+    std::ostringstream name;
+    name << "scratch_" << std::hex << reinterpret_cast<uintptr_t>(this) << "_" << counter++ << "_"
+         << std::chrono::steady_clock::now().time_since_epoch().count();
+    fs::path dir = fs::temp_directory_path() / name.str();
+    fs::create_directories(dir);
+    path = dir.string();
+    fs::current_path(dir);
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ignored;
+    fs::current_path(previous, ignored);
+    fs::remove_all(path, ignored);
+}
+
+void ScratchDir::Write(const std::string& name, const std::string& bytes) const
+{
+    std::ofstream file(fs::path(path) / name, std::ios::binary);
+    file << bytes;
+}
+
+std::string ScratchDir::Read(const std::string& name) const
+{
+    std::ifstream file(fs::path(path) / name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
