@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Math.h"
+#include "engine/graphics/Graphics.h"
 
 #include <string>
 
@@ -13,7 +13,6 @@ struct TextVertex {
 };
 
 // Layout of TextVertex: (0, POSITION, 3), (3, TEXCOORD0, 2), (5, COLOUR, 4), end at 9.
-struct VertexElement;
 extern const VertexElement textVertexLayout[4];
 
 // Text buffers hold 1,024 vertices: 255 characters of four vertices.
