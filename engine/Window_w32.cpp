@@ -124,6 +124,7 @@ bool Window_w32::Resize(int width_, int height_, int bitsPerPixel_, bool fullscr
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = className;
     if (!RegisterClassExW(&windowClass))
         return false;
 

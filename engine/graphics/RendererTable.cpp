@@ -1,11 +1,19 @@
 #include "engine/graphics/RendererTable.h"
 
+#ifdef _WIN32
+#include "renderers/d3d11/GraphicsFactory_d3d11.h"
+#endif
+
 namespace braxGame {
 
 const RendererEntry rendererTable[RENDERER_COUNT] = {
     {"software", 0, nullptr, 0},
     {"opengl3.0", 1, nullptr, 0},
+#ifdef _WIN32
+    {"direct3d11", 0, CreateGraphics_d3d11, 1},
+#else
     {"direct3d11", 0, nullptr, 1},
+#endif
 };
 
 std::string GetRendererName(unsigned index)
