@@ -16,11 +16,12 @@ Typical use in a unittest file::
 
         def test_window(self):
             run = self.bench.run(game_exe, config="screen_windowed 1\\r\\n")
+            self.addCleanup(run.kill)
             window = run.find_window("Zindrel")
             self.assertEqual(window.size(), (640, 480))
             window.focus()
             window.key("w")
-            self.assertIn("Initializing", run.read_log())
+            self.assertIn(b"Initializing", run.read_log())
             window.close()
             self.assertEqual(run.wait(), 0)
 
@@ -49,19 +50,22 @@ What a `Bench` owns, and removes again in `close()` (also at interpreter exit):
 Wine runs with WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d" (no
 installer dialogs, no desktop files, no crash debugger) and WINEDEBUG=-all.
 
-Windows: `run.find_window(title)` waits for a mapped X window of that run whose name is exactly
-`title`. There is no window manager: the X window of a top-level Win32 window covers its client area.
-`window.focus()` gives it the keyboard focus (XSetInputFocus), after which `window.key()`,
-`window.type()`, `window.mouse_move_relative()`, `window.click()` and so on reach the program's
-message queue and GetAsyncKeyState. `window.close()` focuses the window and presses Alt+F4,
-which the default window procedure turns into WM_SYSCOMMAND SC_CLOSE and then WM_CLOSE, the way
-a player closes it. `window.delete()` destroys the X window (xdotool windowclose), which Wine
-does not turn into WM_CLOSE: use it only to test that path.
+Windows: `run.find_window(title)` waits for a mapped X window of that run (its _NET_WM_PID)
+whose name is exactly `title`. There is no window manager: the X window of a top-level Win32
+window covers its client area. `window.focus()` gives it the keyboard focus (XSetInputFocus),
+after which `window.key()`, `window.type()`, `window.mouse_move_relative()`, `window.click()`
+and so on reach the program's message queue, raw input and GetAsyncKeyState. `window.close()`
+focuses the window and presses Alt+F4, which the default window procedure turns into
+WM_SYSCOMMAND SC_CLOSE and then WM_CLOSE, the way a player closes it. `window.delete()` destroys
+the X window (xdotool windowclose), which Wine does not turn into WM_CLOSE: the program goes on.
+`window.screenshot()` and `bench.screenshot()` give an `Image` (8-bit RGB, `pixel(x, y)`).
 
 Everything has a timeout; a run that outlives its test is killed with its own process group,
-and `close()` ends only what the bench started (its Xvfb, its prefix's wineserver and their
-process groups). Environment: ZINDREL_BENCH_CACHE sets the template directory (default
-~/.cache/zindrel), ZINDREL_BENCH_KEEP=1 keeps the scratch directories for a look afterwards.
+and `close()` ends only what the bench started (its runs, its prefix's wineserver, its Xvfb).
+A watchdog process in a session of its own does the same when the bench dies without `close()`
+(a test timeout's SIGKILL, say). Environment: ZINDREL_BENCH_CACHE sets the template directory
+(default ~/.cache/zindrel), ZINDREL_BENCH_KEEP=1 keeps the scratch directories for a look
+afterwards.
 """
 
 import atexit
@@ -326,11 +330,13 @@ class Image:
         while len(fields) < 4:
             while data[pos:pos + 1].isspace():
                 pos += 1
+            if pos >= len(data):
+                raise BenchError("truncated screenshot header")
             if data[pos:pos + 1] == b"#":
-                pos = data.index(b"\n", pos) + 1
+                pos = data.find(b"\n", pos) + 1 or len(data)
                 continue
             end = pos
-            while not data[end:end + 1].isspace():
+            while end < len(data) and not data[end:end + 1].isspace():
                 end += 1
             fields.append(data[pos:end])
             pos = end
@@ -365,9 +371,6 @@ class Window:
 
     def name(self):
         return self._xdotool("getwindowname", self.id).strip()
-
-    def exists(self):
-        return self.id in self.bench.xdotool("search", "--onlyvisible", "--name", ".", check=False).split()
 
     def focus(self, timeout=5):
         """Gives the window the keyboard focus and waits until the X server says it has it."""
