@@ -638,8 +638,11 @@ class Bench:
         if os.path.isdir(self.prefix):
             env = getattr(self, "env", None) or _wine_env(self.prefix)
             # The server saves the registry as it goes: wait for it before removing the prefix.
-            _run_wine_tool(["wineserver", "-k"], env, 30)
-            _run_wine_tool(["wineserver", "-w"], env, 30)
+            for flag in ("-k", "-w"):
+                try:
+                    _run_wine_tool(["wineserver", flag], env, 30)
+                except BenchError:
+                    pass
         if self.xserver:
             self.xserver.stop()
             self.xserver = None
