@@ -105,13 +105,25 @@ Application::Application() : config("config.ini")
     context.afterCutsceneTask = TASK_MAINMENU;
     tasks->RequestTask(TASK_CUTSCENE);
 
-    if (soundPlayer) {
-        const int title = soundPlayer->CreateSound(context.titleMusic, true);
-        if (Sound* sound = soundPlayer->GetSound(title))
-            sound->Play2D(true, false);
-    }
+    PlayTitleMusic(context);
 
     _BindDefaultKeys();
+}
+
+Sound* PlayTitleMusic(GameContext& context)
+{
+    SoundPlayer* player = context.soundPlayer;
+    if (!player)
+        return nullptr;
+    Sound* sound = player->GetSound(context.titleMusicIndex);
+    if (!sound || sound != context.titleMusicSound) {
+        context.titleMusicIndex = player->CreateMusic(context.titleMusic);
+        sound = player->GetSound(context.titleMusicIndex);
+        context.titleMusicSound = sound;
+    }
+    if (sound)
+        sound->Play2D(true, false);
+    return sound;
 }
 
 void Application::_SetDefaults()
