@@ -6,7 +6,6 @@
 #include "engine/Window.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RendererTable.h"
-#include "sound/Sound.h"
 #include "sound/SoundPlayer.h"
 
 #include <algorithm>
@@ -108,22 +107,6 @@ Application::Application() : config("config.ini")
     PlayTitleMusic(context);
 
     _BindDefaultKeys();
-}
-
-Sound* PlayTitleMusic(GameContext& context)
-{
-    SoundPlayer* player = context.soundPlayer;
-    if (!player)
-        return nullptr;
-    Sound* sound = player->GetSound(context.titleMusicIndex);
-    if (!sound || sound != context.titleMusicSound) {
-        context.titleMusicIndex = player->CreateMusic(context.titleMusic);
-        sound = player->GetSound(context.titleMusicIndex);
-        context.titleMusicSound = sound;
-    }
-    if (sound)
-        sound->Play2D(true, false);
-    return sound;
 }
 
 void Application::_SetDefaults()
