@@ -6,7 +6,6 @@
 #include "engine/Window.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RendererTable.h"
-#include "sound/Sound.h"
 #include "sound/SoundPlayer.h"
 
 #include <algorithm>
@@ -105,11 +104,7 @@ Application::Application() : config("config.ini")
     context.afterCutsceneTask = TASK_MAINMENU;
     tasks->RequestTask(TASK_CUTSCENE);
 
-    if (soundPlayer) {
-        const int title = soundPlayer->CreateSound(context.titleMusic, true);
-        if (Sound* sound = soundPlayer->GetSound(title))
-            sound->Play2D(true, false);
-    }
+    PlayTitleMusic(context);
 
     _BindDefaultKeys();
 }
