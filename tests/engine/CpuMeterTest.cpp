@@ -60,6 +60,16 @@ TEST(CpuMeter, SamplesWithoutUsageOrElapsedTimeLeaveTheRing)
     EXPECT_NEAR(meter.AddSample(Times(92 * second, 0, second / 2)), 0.15f, 1e-6f);
 }
 
+// A wall clock of today (in 100 ns since 1601) with intervals of a few microseconds.
+TEST(CpuMeter, ShortIntervalsOnALargeClock)
+{
+    const uint64_t today = 134000000000000001ull;
+    CpuMeter meter;
+    meter.Reset(Times(today, 3, 4), 1);
+    EXPECT_NEAR(meter.AddSample(Times(today + 10, 3, 9)), 0.05f, 1e-6f);
+    EXPECT_NEAR(meter.AddSample(Times(today + 13, 4, 10)), 0.05f + 2.0f / 3.0f / 10.0f, 1e-6f);
+}
+
 TEST(CpuMeter, NoProcessorsCountsAsOne)
 {
     CpuMeter meter;
