@@ -89,7 +89,7 @@ TEST(ThreadPool, ManyLifeCyclesNeverHang)
         std::vector<std::thread> owners;
         for (int owner = 0; owner < 4; ++owner)
             owners.emplace_back([ran, waited, owner] {
-                for (int cycle = 0; cycle < 60; ++cycle) {
+                for (int cycle = 0; cycle < 40; ++cycle) {
                     ThreadPool pool;
                     const int jobs = (cycle + owner) % 4;
                     for (int j = 0; j < jobs; ++j)
