@@ -1,9 +1,10 @@
 #include "engine/graphics/RendererTable.h"
+#include "renderers/software/Graphics_pgl.h"
 
 namespace braxGame {
 
 const RendererEntry rendererTable[RENDERER_COUNT] = {
-    {"software", 0, nullptr, 0},
+    {"software", 0, CreateGraphics_pgl, 0},
     {"opengl3.0", 1, nullptr, 0},
     {"direct3d11", 0, nullptr, 1},
 };
@@ -35,7 +36,13 @@ Graphics* CreateRenderer(Window* window, unsigned index)
     if (row.factory)
         return row.factory(window);
     const RendererEntry& fallback = rendererTable[GetDefaultRenderer()];
-    return fallback.factory ? fallback.factory(window) : nullptr;
+    if (fallback.factory)
+        return fallback.factory(window);
+    // A build without the default backend either (the native one) takes the first it has.
+    for (const RendererEntry& other : rendererTable)
+        if (other.factory)
+            return other.factory(window);
+    return nullptr;
 }
 
 } // namespace braxGame
