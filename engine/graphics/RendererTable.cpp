@@ -36,13 +36,7 @@ Graphics* CreateRenderer(Window* window, unsigned index)
     if (row.factory)
         return row.factory(window);
     const RendererEntry& fallback = rendererTable[GetDefaultRenderer()];
-    if (fallback.factory)
-        return fallback.factory(window);
-    // A build without the default backend either (the native one) takes the first it has.
-    for (const RendererEntry& other : rendererTable)
-        if (other.factory)
-            return other.factory(window);
-    return nullptr;
+    return fallback.factory ? fallback.factory(window) : nullptr;
 }
 
 } // namespace braxGame

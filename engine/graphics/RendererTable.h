@@ -23,8 +23,7 @@ std::string GetRendererName(unsigned index);
 int FindRenderer(const std::string& name);
 // The first row marked default, row 0 when none is.
 int GetDefaultRenderer();
-// The row's device; a row whose backend this build lacks creates the default row's device, or,
-// when the build lacks that one too, the device of the first row it has.
+// The row's device; a row whose backend this build lacks creates the default row's device.
 Graphics* CreateRenderer(Window* window, unsigned index);
 
 } // namespace braxGame

@@ -29,10 +29,4 @@ TEST(RendererTable, SoftwareRowAndOutOfRangeIndicesMakeTheSoftwareDevice)
         std::unique_ptr<Graphics> graphics(CreateRenderer(&window, index));
         EXPECT_NE(dynamic_cast<Graphics_pgl*>(graphics.get()), nullptr) << index;
     }
-    // Rows whose backend this build lacks still make a device (natively: the software one).
-    for (unsigned index = 0; index < RENDERER_COUNT; ++index)
-        if (!rendererTable[index].factory && !rendererTable[GetDefaultRenderer()].factory) {
-            std::unique_ptr<Graphics> graphics(CreateRenderer(&window, index));
-            EXPECT_NE(dynamic_cast<Graphics_pgl*>(graphics.get()), nullptr) << index;
-        }
 }
