@@ -231,6 +231,23 @@ TEST(Graphics_pgl, DepthTestKeepsTheNearerSurface)
     }
 }
 
+TEST(Graphics_pgl, PerspectiveCameraStartsAtTheNearPlane)
+{
+    // Squares wholly in front of and behind the near plane at view depth 0.2.
+    for (float z : {0.15f, 0.25f}) {
+        SCOPED_TRACE(z);
+        std::vector<ColouredVertex> square;
+        AddSquare(square, z, z, blueF);
+        Device d;
+        auto buffer = Upload(d.graphics, square);
+        d.graphics.Clear(true, true);
+        d.graphics.Set3D(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 1), braxVector(0, 1, 0, 0), 1.5707964f, true);
+        d.graphics.SetBuffer(buffer.get());
+        d.graphics.Draw(0, 0, 2);
+        EXPECT_EQ(d.Pixel(W / 2, H / 2), z > 0.2f ? blue : 0u);
+    }
+}
+
 TEST(Graphics_pgl, IndexBuffersOfBothTypesAndNone)
 {
     // Four corners of a square over most of the view; indices pick its two triangles.
