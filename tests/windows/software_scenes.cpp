@@ -227,21 +227,29 @@ int RunChecks()
             g->Present();
             failures += Report("direct2d", Count(ReadLog(), "Direct 2D") == 0 ? "" : "Direct2D logged: " + ReadLog());
 
-            // A client area larger than the frame: only the frame is copied.
+            // Client areas larger and smaller than the frame: only what both cover is copied.
             auto* w32 = dynamic_cast<Window_w32*>(window.get());
-            RECT area = {0, 0, 900, 700};
-            AdjustWindowRectEx(&area, static_cast<DWORD>(GetWindowLongPtrW(w32->GetHandle(), GWL_STYLE)), FALSE, 0);
-            SetWindowPos(w32->GetHandle(), nullptr, 0, 0, area.right - area.left, area.bottom - area.top,
-                         SWP_NOMOVE | SWP_NOZORDER);
-            for (int frame = 0; frame < 5; ++frame) {
-                window->Update(true);
-                scene.Draw();
-                g->Present();
+            const struct {
+                const char* name;
+                int width, height;
+            } sizes[] = {{"larger_window", 900, 700}, {"smaller_window", 320, 200}};
+            for (const auto& size : sizes) {
+                RECT area = {0, 0, size.width, size.height};
+                AdjustWindowRectEx(&area, static_cast<DWORD>(GetWindowLongPtrW(w32->GetHandle(), GWL_STYLE)), FALSE,
+                                   0);
+                SetWindowPos(w32->GetHandle(), nullptr, 0, 0, area.right - area.left, area.bottom - area.top,
+                             SWP_NOMOVE | SWP_NOZORDER);
+                for (int frame = 0; frame < 5; ++frame) {
+                    window->Update(true);
+                    scene.Draw();
+                    g->Present();
+                }
+                RECT client = {};
+                GetClientRect(w32->GetHandle(), &client);
+                failures += Report(size.name, client.right == size.width
+                                                  ? CheckPicture(*g)
+                                                  : "client area is " + std::to_string(client.right) + " wide");
             }
-            RECT client = {};
-            GetClientRect(w32->GetHandle(), &client);
-            failures += Report("larger_window", client.right == 900 ? CheckPicture(*g)
-                                                                     : "client area is " + std::to_string(client.right));
         }
     }
     {

@@ -40,7 +40,7 @@ class SoftwareScenesTest(unittest.TestCase):
         code = run.wait(timeout=120)
         output = run.stdout().replace("\r\n", "\n")
         self.assertEqual(code, 0, output + run.stderr())
-        for name in ("table_row", "picture", "direct2d", "larger_window", "without_target"):
+        for name in ("table_row", "picture", "direct2d", "larger_window", "smaller_window", "without_target"):
             self.assertIn("PASS %s\n" % name, output)
 
     def test_presented_frame_reaches_the_screen(self):
