@@ -6,6 +6,7 @@
 #include "engine/Window.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RendererTable.h"
+#include "engine/graphics/TextureFile.h"
 #include "sound/SoundPlayer.h"
 
 #include <algorithm>
@@ -78,6 +79,10 @@ Application::Application() : config("config.ini")
         soundPlayer->SetMusicVolume(config.GetFloat("sound_musicvolume"));
         soundPlayer->SetSoundVolume(config.GetFloat("sound_volume"));
     }
+
+    // The font file's atlas replaces the device's built-in one; a missing file leaves no font.
+    if (graphics)
+        graphics->SetFont(LoadTexture("Media\\font.braxTexture", graphics.get(), false));
 
     context.window = window.get();
     context.graphics = graphics.get();
