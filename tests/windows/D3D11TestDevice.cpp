@@ -5,16 +5,24 @@
 
 using namespace braxGame;
 
+namespace {
+
+Window_w32* TheWindow()
+{
+    static Window_w32 window(D3D11TestDevice::WIDTH, D3D11TestDevice::HEIGHT, 32, false, 0);
+    return &window;
+}
+
+} // namespace
+
 D3D11TestDevice::D3D11TestDevice()
 {
-    window.reset(new Window_w32(WIDTH, HEIGHT, 32, false, 0));
-    graphics.reset(new Graphics_d3d11(window.get()));
+    graphics.reset(new Graphics_d3d11(TheWindow()));
 }
 
 D3D11TestDevice::~D3D11TestDevice()
 {
     graphics.reset();
-    window.reset();
 }
 
 std::vector<Rgba> D3D11TestDevice::ReadBackBuffer()

@@ -1,5 +1,6 @@
 #pragma once
-// A real Direct3D 11 device on a small window, with read-back of what it drew.
+// A real Direct3D 11 device on a small window, with read-back of what it drew. Every device of
+// the process draws into the same window: the window class can be registered only once.
 #include "renderers/d3d11/Graphics_d3d11.h" // first: see its note on DrawText
 
 #include "engine/Window_w32.h"
@@ -36,7 +37,6 @@ public:
 
 private:
     ScratchDir scratch;
-    std::unique_ptr<braxGame::Window_w32> window;
     std::unique_ptr<braxGame::Graphics_d3d11> graphics;
     std::vector<Rgba> lastRead;
 };
