@@ -8,6 +8,7 @@
 #include "engine/graphics/Quads.h"
 #include "renderers/d3d11/Buffer_d3d11.h"
 #include "renderers/d3d11/DefaultShaderSelection.h"
+#include "renderers/d3d11/RefreshRateMatch.h"
 #include "renderers/d3d11/Shader_d3d11.h"
 #include "renderers/d3d11/Texture_d3d11.h"
 
@@ -208,20 +209,19 @@ void Graphics_d3d11::_GetRefreshRate(int* numerator, int* denominator)
             "display mode!");
         return;
     }
+    if (count == 0)
+        return;
     std::vector<DXGI_MODE_DESC> modes(count);
-    if (count == 0 ||
-        FAILED(output->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_ENUM_MODES_INTERLACED, &count, modes.data()))) {
+    if (FAILED(output->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_ENUM_MODES_INTERLACED, &count, modes.data()))) {
         Log("Graphics::Graphics() : (Direct3D 11 Error) Failed to get display mode list for determining display mode!");
         return;
     }
-    // The last mode of exactly the window's size wins.
-    for (UINT i = 0; i < count; ++i) {
-        if (static_cast<int>(modes[i].Width) == static_cast<int>(width) &&
-            static_cast<int>(modes[i].Height) == static_cast<int>(height)) {
-            *numerator = static_cast<int>(modes[i].RefreshRate.Numerator);
-            *denominator = static_cast<int>(modes[i].RefreshRate.Denominator);
-        }
-    }
+    modes.resize(count);
+    std::vector<DisplayModeRate> rates;
+    for (const DXGI_MODE_DESC& mode : modes)
+        rates.push_back({static_cast<int>(mode.Width), static_cast<int>(mode.Height),
+                         static_cast<int>(mode.RefreshRate.Numerator), static_cast<int>(mode.RefreshRate.Denominator)});
+    MatchRefreshRate(rates, static_cast<int>(width), static_cast<int>(height), numerator, denominator);
 }
 
 void Graphics_d3d11::_CreateFontTexture()
