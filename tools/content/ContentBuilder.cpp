@@ -50,7 +50,8 @@ struct OutputFile {
 
 struct AudioJob {
     std::string path;
-    const SourceEntry* sound = nullptr; // or music:
+    bool isMusic = false;
+    std::vector<float> samples; // sound effects: made while reading, so mistakes stop the build early
     MusicStyle style;
 };
 
@@ -134,7 +135,8 @@ bool Builder::_Audio()
                 return error.Fail(entry.file, at, "write: sound NAME (each name once)");
             AudioJob job;
             job.path = "Sounds/" + entry.Name() + ".ogg";
-            job.sound = &entry;
+            if (!SynthesiseSound(entry, job.samples, error))
+                return false;
             audio.push_back(job);
         } else if (entry.Kind() == "music") {
             AudioJob job;
@@ -142,6 +144,7 @@ bool Builder::_Audio()
                 return error.Fail(entry.file, at, "write: music NAME (each name once)");
             if (!ReadMusicStyle(entry, job.style, error))
                 return false;
+            job.isMusic = true;
             job.path = "Music/" + entry.Name() + ".ogg";
             audio.push_back(job);
         } else if (entry.Kind() == "tracks") {
@@ -155,6 +158,7 @@ bool Builder::_Audio()
             for (int i = first; i <= last; ++i) {
                 // Each track its own seed, key and pace around the given style.
                 AudioJob job;
+                job.isMusic = true;
                 job.style = base;
                 job.style.seed = base.seed + i;
                 job.style.root = base.root + (i * 5) % 12 - 5;
@@ -294,23 +298,15 @@ bool Builder::_CheckScripts()
 bool Builder::_EncodeAudio()
 {
     std::vector<OutputFile> encoded(audio.size());
-    std::vector<std::string> problems(audio.size());
+    std::vector<char> failed(audio.size(), 0);
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next++) < audio.size();) {
-            std::vector<float> samples;
-            ContentError soundError;
-            if (audio[i].sound) {
-                if (!SynthesiseSound(*audio[i].sound, samples, soundError)) {
-                    problems[i] = soundError.Text();
-                    continue;
-                }
-            } else {
-                samples = SynthesiseMusic(audio[i].style);
-            }
-            encoded[i].path = audio[i].path;
-            if (!EncodeOggVorbis(samples, synthRate, audio[i].sound ? 0.3f : 0.0f, encoded[i].bytes))
-                problems[i] = audio[i].path + ": the Vorbis encoder refused it";
+            AudioJob& job = audio[i];
+            if (job.isMusic)
+                job.samples = SynthesiseMusic(job.style);
+            encoded[i].path = job.path;
+            failed[i] = !EncodeOggVorbis(job.samples, synthRate, job.isMusic ? 0.0f : 0.3f, encoded[i].bytes);
         }
     };
     const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
@@ -320,14 +316,8 @@ bool Builder::_EncodeAudio()
     for (auto& worker : workers)
         worker.join();
     for (size_t i = 0; i < audio.size(); ++i) {
-        if (!problems[i].empty()) {
-            // Sound problems are found again here with their line, for the message.
-            if (audio[i].sound) {
-                std::vector<float> samples;
-                SynthesiseSound(*audio[i].sound, samples, error);
-            }
-            return error.Fail(audio[i].path, 0, problems[i]);
-        }
+        if (failed[i])
+            return error.Fail(dir + "/sounds.txt", 0, "the Vorbis encoder refused " + audio[i].path);
         outputs.push_back(std::move(encoded[i]));
     }
     return true;

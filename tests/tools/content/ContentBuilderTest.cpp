@@ -176,13 +176,14 @@ TEST_F(BuiltMedia, CampaignHoldsWhatTheGameNeeds)
     for (const auto& x : weapons.explosions)
         EXPECT_TRUE(x.sound.empty() || fs::exists(Media("Sounds/" + x.sound))) << x.sound;
 
+    bool secondRaw = false, secondRuns = false;
     for (const char* level : {"zindrel_0.braxScene", "zindrel_1.braxScene"}) {
         SceneFile scene;
         const auto bytes = Load(Media(level));
         BinaryReader in(bytes);
         ASSERT_TRUE(ReadScene(in, scene, error)) << error;
         EXPECT_TRUE(scene.hasTree);
-        bool entry = false, secondRaw = false, secondRuns = false, dialogueEvent = false;
+        bool entry = false, dialogueEvent = false;
         for (const auto& t : scene.triggers) {
             entry = entry || t.kind == 0;
             int line = 0;
@@ -195,9 +196,10 @@ TEST_F(BuiltMedia, CampaignHoldsWhatTheGameNeeds)
             dialogueEvent = dialogueEvent || s.dialog.find('<') != std::string::npos;
         EXPECT_TRUE(entry) << level;
         EXPECT_TRUE(dialogueEvent) << level;
-        EXPECT_TRUE(secondRaw || secondRuns) << level;
         EXPECT_FALSE(scene.props.empty());
     }
+    EXPECT_TRUE(secondRaw);
+    EXPECT_TRUE(secondRuns);
 }
 
 namespace {
@@ -239,6 +241,7 @@ TEST(ContentBuilder, RefusesBrokenSourcesNamingFileAndLine)
          "zindrel_0.level (trigger exit)"},
         {"levels/zindrel_0/start.lua", "  SetGlobalValue(\"visitedMill\", \"1\")\n", "  SetGlobalValue(\"visitedMill\",, \"1\")\n",
          "unexpected symbol", true},
+        {"sounds.txt", "  tone square 2400 1800 0.5\n", "  tone square 2400 1800 loud\n", "a number was expected", true},
         {"sounds.txt", "tracks track 1 27", "tracks track 1 26", "Music/track27.ogg", false, "content"},
     };
     for (const auto& c : cases) {
