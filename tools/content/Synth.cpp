@@ -10,16 +10,32 @@ namespace {
 
 const float pi = 3.14159265f;
 
-float _Wave(const std::string& shape, float phase)
+enum class Shape { Sine, Square, Saw, Triangle };
+
+bool _ShapeOf(const std::string& name, Shape& shape)
+{
+    const char* names[] = {"sine", "square", "saw", "triangle"};
+    for (int i = 0; i < 4; ++i)
+        if (name == names[i]) {
+            shape = static_cast<Shape>(i);
+            return true;
+        }
+    return false;
+}
+
+float _Wave(Shape shape, float phase)
 {
     const float f = phase - std::floor(phase);
-    if (shape == "square")
+    switch (shape) {
+    case Shape::Square:
         return f < 0.5f ? 1.0f : -1.0f;
-    if (shape == "saw")
+    case Shape::Saw:
         return 2 * f - 1;
-    if (shape == "triangle")
+    case Shape::Triangle:
         return 4 * std::fabs(f - 0.5f) - 1;
-    return std::sin(2 * pi * f);
+    default:
+        return std::sin(2 * pi * f);
+    }
 }
 
 struct Noise {
@@ -67,8 +83,9 @@ bool SynthesiseSound(const SourceEntry& entry, std::vector<float>& samples, Cont
             n.push_back(v);
         }
         const size_t needed = tone ? 3 : 2;
-        if (n.size() < needed || n.size() > needed + 2 || (tone && line.words.size() < 2))
-            return fields.Fail(line, tone ? "write: tone SHAPE FROM_HZ TO_HZ AMPLITUDE [START [DURATION]]"
+        Shape shape = Shape::Sine;
+        if (n.size() < needed || n.size() > needed + 2 || (tone && !_ShapeOf(line.words[1], shape)))
+            return fields.Fail(line, tone ? "write: tone sine|square|saw|triangle FROM_HZ TO_HZ AMPLITUDE [START [DURATION]]"
                                           : "write: noise AMPLITUDE SMOOTHING [START [DURATION]]");
         const float start = n.size() > needed ? n[needed] : 0;
         const float duration = n.size() > needed + 1 ? n[needed + 1] : length - start;
@@ -79,7 +96,7 @@ bool SynthesiseSound(const SourceEntry& entry, std::vector<float>& samples, Cont
             const float t = static_cast<float>(i - first) / std::max<size_t>(1, last - first);
             if (tone) {
                 phase += (n[0] + (n[1] - n[0]) * t) / synthRate;
-                samples[i] += _Wave(line.words[1], phase) * n[2];
+                samples[i] += _Wave(shape, phase) * n[2];
             } else {
                 const float k = std::clamp(n[1], 0.0f, 0.99f);
                 smooth = smooth * k + noise.Next() * (1 - k);
@@ -129,7 +146,7 @@ std::vector<float> SynthesiseMusic(const MusicStyle& style)
         const int midi = style.root + 12 * octave + steps[((degree % 7) + 7) % 7] + 12 * (degree / 7);
         return 440.0f * std::pow(2.0f, (midi - 69) / 12.0f);
     };
-    auto add = [&](float at, float length, float hz, const char* shape, float gain, float decay) {
+    auto add = [&](float at, float length, float hz, Shape shape, float gain, float decay) {
         const size_t first = static_cast<size_t>(at * synthRate);
         const size_t n = static_cast<size_t>(length * synthRate);
         for (size_t i = 0; i < n && first + i < out.size(); ++i) {
@@ -145,12 +162,12 @@ std::vector<float> SynthesiseMusic(const MusicStyle& style)
         const float at = b * beat;
         if (b % 4 == 0)
             for (int k = 0; k < 3; ++k)
-                add(at, 4 * beat, note(chord + 2 * k, 0), "triangle", 0.10f, 0.3f);
-        add(at, beat * 0.45f, note(chord, -1), "saw", 0.16f, 3.0f);
-        add(at + beat / 2, beat * 0.45f, note(chord, -1), "saw", 0.12f, 3.0f);
+                add(at, 4 * beat, note(chord + 2 * k, 0), Shape::Triangle, 0.10f, 0.3f);
+        add(at, beat * 0.45f, note(chord, -1), Shape::Saw, 0.16f, 3.0f);
+        add(at + beat / 2, beat * 0.45f, note(chord, -1), Shape::Saw, 0.12f, 3.0f);
         for (int s = 0; s < 4; ++s) {
             const int pick = static_cast<int>((noise.Next() + 1) * 2.0f) % 3;
-            add(at + s * beat / 4, beat / 4, note(chord + 2 * pick, 1), "square", 0.035f, 6.0f);
+            add(at + s * beat / 4, beat / 4, note(chord + 2 * pick, 1), Shape::Square, 0.035f, 6.0f);
         }
         if (!style.drums)
             continue;
