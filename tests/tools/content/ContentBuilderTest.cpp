@@ -1,6 +1,8 @@
+#include "engine/graphics/TextureFile.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/LevelBuilder.h"
 #include "tools/media/MediaFiles.h"
+#include "tests/support/RecordingGraphics.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -81,6 +84,11 @@ TEST_F(BuiltMedia, EveryFileReadsBackWithTheFormatRules)
         if (ext == ".braxTexture") {
             Picture picture;
             EXPECT_TRUE(ReadTextureFile(in, picture, error)) << path << ": " << error;
+            // The game's own loader gives the same texels.
+            RecordingGraphics graphics;
+            std::unique_ptr<Texture> texture(LoadTexture(path, &graphics, false));
+            ASSERT_NE(texture, nullptr) << path;
+            EXPECT_EQ(static_cast<FakeTexture*>(texture.get())->texels, picture.Pixels()) << path;
             ++textures;
         } else if (ext == ".braxScene") {
             SceneFile scene;
