@@ -70,6 +70,7 @@ private:
         return ReadSourceFile(dir + "/" + name, entries, error);
     }
     bool _Pictures();
+    bool _ExportPictures();
     bool _Audio();
     bool _Definitions();
     bool _Levels();
@@ -113,6 +114,11 @@ bool Builder::_Pictures()
                 return false;
         }
     }
+    return true;
+}
+
+bool Builder::_ExportPictures()
+{
     for (const auto& name : pictures.Exports()) {
         Picture picture;
         if (!pictures.Get(name, picture, error))
@@ -331,7 +337,9 @@ bool _MakeDirectory(const std::string& path)
 
 bool Builder::Run(const std::string& outDir, BuildSummary& summary)
 {
-    if (!_Pictures() || !_Audio() || !_Definitions() || !_Levels() || !_Cutscenes() || !_CheckScripts() || !_EncodeAudio())
+    // Cheap checks first, so that a mistake is reported before the long work.
+    if (!_Pictures() || !_Audio() || !_Definitions() || !_Levels() || !_Cutscenes() || !_CheckScripts() ||
+        !_ExportPictures() || !_EncodeAudio())
         return false;
     std::set<std::string> written;
     for (const auto& output : outputs)

@@ -230,9 +230,31 @@ int LineOf(const std::string& text, size_t offset)
     return line;
 }
 
+void ExpectRefused(const BrokenCase& c)
+{
+    ScratchDir dir;
+    fs::copy(ZINDREL_CONTENT_DIR, dir.Path() + "/content", fs::copy_options::recursive);
+    const fs::path file = fs::path(dir.Path()) / "content" / c.file;
+    std::string text = ReadText(file);
+    const size_t at = text.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.file << ": " << c.find;
+    text.replace(at, std::string(c.find).size(), c.replace);
+    std::ofstream(file, std::ios::binary) << text;
+
+    ContentError error;
+    BuildSummary summary;
+    ASSERT_FALSE(BuildContent(dir.Path() + "/content", dir.Path() + "/out", error, summary)) << c.file << ": " << c.find;
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << error.Text();
+    EXPECT_NE(error.Text().find(c.where ? c.where : c.file), std::string::npos) << error.Text();
+    if (c.lineOfChange) {
+        EXPECT_EQ(error.line, LineOf(text, at)) << error.Text();
+    }
+    EXPECT_FALSE(fs::exists(dir.Path() + "/out/Media")) << "nothing is written when a source is refused";
+}
+
 } // namespace
 
-TEST(ContentBuilder, RefusesBrokenSourcesNamingFileAndLine)
+TEST(ContentBuilder, RefusesBrokenDefinitionsNamingFileAndLine)
 {
     const BrokenCase cases[] = {
         {"weapons.txt", "  slot 1\n", "  slot 5\n", "no weapon in slot 1", false},
@@ -241,36 +263,33 @@ TEST(ContentBuilder, RefusesBrokenSourcesNamingFileAndLine)
         {"actors.txt", "  attack zap\n", "  attack zapp\n", "no sound named \"zapp\"", true},
         {"actors.txt", "  blood mech_gibs\n", "  blood oil\n", "no explosion named \"oil\"", true},
         {"props.txt", "  explodes blast\n", "  explodes blastt\n", "no explosion named", true},
+    };
+    for (const auto& c : cases)
+        ExpectRefused(c);
+}
+
+TEST(ContentBuilder, RefusesBrokenLevelsAndScriptsNamingFileAndLine)
+{
+    const BrokenCase cases[] = {
         {"levels/zindrel_0.level", "legend c prop crate", "legend c prop crates", "no prop named \"crates\"", true},
         {"levels/zindrel_0.level", "  at A\n", "  at Q\n", "on the map", true},
-        {"cutscenes/splash.txt", "Made with", "Made \xc3\xa0 with", "ASCII", true},
-        {"pictures/world.txt", "  noise 14 1\n", "  nois 14 1\n", "unknown picture operation", true},
         {"levels/zindrel_0/exit.lua", "OpenLevel(\"zindrel_1,start\")", "OpenLevel(\"zindrel_9\")", "names no level", false,
          "zindrel_0.level (trigger exit)"},
         {"levels/zindrel_0/start.lua", "  SetGlobalValue(\"visitedMill\", \"1\")\n", "  SetGlobalValue(\"visitedMill\",, \"1\")\n",
          "unexpected symbol", true},
+    };
+    for (const auto& c : cases)
+        ExpectRefused(c);
+}
+
+TEST(ContentBuilder, RefusesBrokenPicturesSoundsAndCutscenes)
+{
+    const BrokenCase cases[] = {
+        {"cutscenes/splash.txt", "Made with", "Made \xc3\xa0 with", "ASCII", true},
+        {"pictures/world.txt", "  noise 14 1\n", "  nois 14 1\n", "unknown picture operation", true},
         {"sounds.txt", "  tone square 2400 1800 0.5\n", "  tone square 2400 1800 loud\n", "a number was expected", true},
         {"sounds.txt", "tracks track 1 27", "tracks track 1 26", "Music/track27.ogg", false, "content"},
     };
-    for (const auto& c : cases) {
-        ScratchDir dir;
-        fs::copy(ZINDREL_CONTENT_DIR, dir.Path() + "/content", fs::copy_options::recursive);
-        const fs::path file = fs::path(dir.Path()) / "content" / c.file;
-        std::string text = ReadText(file);
-        const size_t at = text.find(c.find);
-        ASSERT_NE(at, std::string::npos) << c.file << ": " << c.find;
-        text.replace(at, std::string(c.find).size(), c.replace);
-        std::ofstream(file, std::ios::binary) << text;
-
-        ContentError error;
-        BuildSummary summary;
-        const bool built = BuildContent(dir.Path() + "/content", dir.Path() + "/out", error, summary);
-        ASSERT_FALSE(built) << c.file << ": " << c.find;
-        EXPECT_NE(error.message.find(c.message), std::string::npos) << error.Text();
-        EXPECT_NE(error.Text().find(c.where ? c.where : c.file), std::string::npos) << error.Text();
-        if (c.lineOfChange) {
-            EXPECT_EQ(error.line, LineOf(text, at)) << error.Text();
-        }
-        EXPECT_FALSE(fs::exists(dir.Path() + "/out/Media")) << "nothing is written when a source is refused";
-    }
+    for (const auto& c : cases)
+        ExpectRefused(c);
 }
