@@ -354,7 +354,7 @@ bool ReadScene(BinaryReader& in, SceneFile& scene, std::string& error)
     if (!_ReadMagic(in, sceneMagic, error))
         return false;
     int32_t count = 0;
-    if (!_ReadCount(in, count, 18, "mesh", error))
+    if (!_ReadCount(in, count, 14, "mesh", error))
         return false;
     scene.meshes.resize(count);
     for (auto& mesh : scene.meshes) {
@@ -553,7 +553,7 @@ bool ReadNpcs(BinaryReader& in, std::vector<ActorTypeRecord>& types, std::string
     if (!_ReadMagic(in, npcMagic, error))
         return false;
     int32_t count = 0;
-    if (!_ReadCount(in, count, 50, "actor type", error))
+    if (!_ReadCount(in, count, 47, "actor type", error))
         return false;
     types.resize(count);
     for (auto& type : types) {
