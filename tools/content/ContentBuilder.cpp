@@ -84,7 +84,6 @@ private:
     FontRaster font;
     PictureLibrary pictures;
     std::set<std::string> sounds;
-    std::vector<SourceEntry> soundEntries;
     std::vector<AudioJob> audio;
     Definitions definitions;
     std::set<std::string> levels, cutscenes, music;
@@ -132,6 +131,7 @@ bool Builder::_ExportPictures()
 
 bool Builder::_Audio()
 {
+    std::vector<SourceEntry> soundEntries;
     if (!_ReadAll("sounds.txt", soundEntries))
         return false;
     for (const auto& entry : soundEntries) {

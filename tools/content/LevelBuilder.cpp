@@ -359,8 +359,6 @@ bool LevelSource::_Triggers(const std::vector<SourceEntry>& entries)
             const std::string scriptPath = folder + "/" + script->words[1];
             if (!ReadTextFile(scriptPath, trigger.script))
                 return f.Fail(*script, "cannot read the script " + scriptPath);
-            std::vector<SourceEntry> ignored;
-            ContentError asciiError;
             if (!IsAscii(trigger.script))
                 return error.Fail(scriptPath, 0, "only plain ASCII text is allowed in scripts");
             int line = 0;

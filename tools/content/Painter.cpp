@@ -271,7 +271,6 @@ std::vector<std::string> PictureLibrary::Exports() const
 
 bool PictureLibrary::Get(const std::string& name, Picture& picture, ContentError& error, const std::string& file, int line)
 {
-    std::lock_guard<std::recursive_mutex> hold(lock);
     if (!Has(name))
         return error.Fail(file, line, "no picture named \"" + name + "\"");
     Canvas canvas;

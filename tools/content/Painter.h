@@ -3,7 +3,6 @@
 #include "tools/content/SourceFile.h"
 
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -48,7 +47,6 @@ private:
     const FontRaster& font;
     std::map<std::string, SourceEntry> entries;
     std::map<std::string, Canvas> painted;
-    std::recursive_mutex lock;
 };
 
 // The sprite sheet of an actor: 4 x 4 cells. Columns 0 to 2 show the back, the side and the front;
