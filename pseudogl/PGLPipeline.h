@@ -39,7 +39,11 @@ public:
     void SetPipelineCount(int count) { pipelineCount = count; }
     void StartThread(int index);
     void Submit(const PGLRenderState& renderState, int kind, int start, int count);
+    // Returns when the job is done; runs it on the calling thread when the worker has not
+    // taken it within a few microseconds.
     void Wait();
+    // Runs the posted job here unless another thread has taken it; true when it ran here.
+    bool TryRun();
 
     // Primitive i of the job, on the worker thread.
     void DrawTriangle(int start, int i);
@@ -60,7 +64,7 @@ private:
     void _RunJob();
     unsigned _FetchIndex(int position) const;
     void _FetchVertex(unsigned n, PGLTriangle& out, int slot) const;
-    bool _WaitForWork();
+    bool _WaitForWork(unsigned seen);
     void _FinishJob();
 
     PGLRenderState state;
@@ -77,8 +81,11 @@ private:
     std::mutex mutex;
     std::atomic<bool> work{false};
     int pipelineCount = 1;
-    // Either side spins briefly on work before it sleeps on the condition; a side signals
-    // only when the other one is asleep, so a quick hand-over costs no system call.
+    // Either side polls briefly before it sleeps on the condition; a side signals only when
+    // the other one is asleep, so a quick hand-over costs no system call. A posted job is run
+    // by whichever thread claims it first: the worker, or the caller when the worker is late.
+    std::atomic<bool> claimed{true};
+    std::atomic<unsigned> generation{0};
     std::atomic<bool> workerSleeping{false};
     std::atomic<bool> callerSleeping{false};
 };

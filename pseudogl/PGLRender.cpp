@@ -226,6 +226,8 @@ int PGLRender::Draw(int kind, int start, int count)
 {
     for (int i = 0; i < pipelineCount; ++i)
         pipelines[i]->Submit(state, kind, start, count);
+    // The caller's thread takes the last share itself instead of idling.
+    pipelines[pipelineCount - 1]->TryRun();
     for (int i = 0; i < pipelineCount; ++i)
         pipelines[i]->Wait();
     return PGL_DONE;

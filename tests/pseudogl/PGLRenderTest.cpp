@@ -235,6 +235,31 @@ TEST(PGLRender, PictureIsTheSameForEveryPipelineCount)
         EXPECT_EQ(_RenderScene(pipelines), single) << pipelines << " pipelines";
 }
 
+// Many tiny draws in a row hand over between the caller and the workers in every order.
+std::vector<uint32_t> _ManySmallDraws(int pipelines)
+{
+    PGLRender gl(64, 64, nullptr, pipelines);
+    gl.Clear(true, true);
+    PixelVertices v(64, 64);
+    for (int i = 0; i < 600; ++i) {
+        const float x = static_cast<float>((i * 13) % 56), y = static_cast<float>((i * 29) % 56);
+        v.Add(x, y, 0.5f, 0, 0, 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8));
+        v.Add(x, y + 8);
+        v.Add(x + 8, y + 8);
+    }
+    v.Bind(gl);
+    for (int i = 0; i < 600; ++i)
+        gl.Draw(PGL_TRIANGLES, 3 * i, 1);
+    return std::vector<uint32_t>(gl.GetColourBuffer(), gl.GetColourBuffer() + 64 * 64);
+}
+
+TEST(PGLRender, ManySmallDrawsGiveTheSamePictureOnEveryPipelineCount)
+{
+    const std::vector<uint32_t> single = _ManySmallDraws(1);
+    EXPECT_EQ(_ManySmallDraws(8), single);
+    EXPECT_EQ(_ManySmallDraws(5), single);
+}
+
 TEST(PGLRender, DestroyingIdleAndBusyRenderersStopsTheirPipelines)
 {
     for (int i = 0; i < 20; ++i) {
