@@ -511,12 +511,17 @@ int main(int argc, char** argv)
                 const auto found = llvmpipe.find(CellKey(w, size.first, size.second, threads));
                 const double theirs = found == llvmpipe.end() ? 0 : found->second;
                 const std::string sizeText = std::to_string(size.first) + "x" + std::to_string(size.second);
+                // Microseconds per draw call, for the workload made of many draws.
                 const double draws = static_cast<double>(scene.draws.size());
                 const double glDraws = static_cast<double>(scene.glDraws.size());
-                std::printf("%-24s %-10s %3d | %9.3f %9.1f %8.2f | %9.3f %9.1f %8.2f | %6.2f\n", workloads[w].name,
-                            sizeText.c_str(), threads, ours * 1e3, scene.pixels / ours / 1e6, ours / draws * 1e6,
-                            theirs * 1e3, theirs > 0 ? scene.pixels / theirs / 1e6 : 0.0,
-                            theirs / glDraws * 1e6, theirs > 0 ? theirs / ours : 0.0);
+                char ourDraw[32] = "-", theirDraw[32] = "-";
+                if (draws > 1) {
+                    std::snprintf(ourDraw, sizeof ourDraw, "%.2f", ours / draws * 1e6);
+                    std::snprintf(theirDraw, sizeof theirDraw, "%.2f", theirs / glDraws * 1e6);
+                }
+                std::printf("%-24s %-10s %3d | %9.3f %9.1f %8s | %9.3f %9.1f %8s | %6.2f\n", workloads[w].name,
+                            sizeText.c_str(), threads, ours * 1e3, scene.pixels / ours / 1e6, ourDraw, theirs * 1e3,
+                            theirs > 0 ? scene.pixels / theirs / 1e6 : 0.0, theirDraw, theirs > 0 ? theirs / ours : 0.0);
                 std::fflush(stdout);
             }
         }

@@ -94,3 +94,26 @@ TEST(PGLTexture2D, CreateTextureReadsTwentyFourAndThirtyTwoBitSourcesAndMakesOpa
 }
 
 } // namespace
+
+namespace {
+
+TEST(PGLTexture2D, AnEmptyTextureSamplesOneBlackTexelInsteadOfReadingOutside)
+{
+    PGLRender gl(16, 16, nullptr, 2);
+    gl.Clear(true, true);
+    std::unique_ptr<PseudoGLTexture2D> empty(gl.CreateTexture(0, 0, nullptr, 32));
+    empty->BuildMipmaps();
+    EXPECT_EQ(empty->GetMipLevel(0), nullptr);
+    gl.SetTexture(0, empty.get());
+    gl.SetState(PGL_PROJECTION_MODE, PGL_PERSPECTIVE);
+    const float positions[] = {-1, -1, 0.5f, 1, -1, 1, 0.5f, 1, 1, 1, 0.5f, 1};
+    const float coords[] = {0, 0, -3.5f, 7.25f, 100, -100};
+    gl.SetArray(PGL_POSITION_ARRAY, positions, 16, 4);
+    gl.SetArray(PGL_TEXCOORD0_ARRAY, coords, 8, 2);
+    EXPECT_EQ(gl.Draw(PGL_TRIANGLES, 0, 1), PGL_DONE);
+    // Black with alpha 0 fails the alpha test: nothing is written.
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(gl.GetColourBuffer()[i], 0u);
+}
+
+} // namespace
