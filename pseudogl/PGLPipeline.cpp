@@ -15,7 +15,6 @@ namespace {
 constexpr auto BusyPoll = std::chrono::microseconds(4);
 constexpr auto WorkerPoll = std::chrono::microseconds(300);
 constexpr auto CallerPoll = std::chrono::microseconds(100);
-constexpr auto StealAfter = std::chrono::microseconds(10);
 
 template <typename Ready>
 bool _PollUntil(Ready ready, std::chrono::microseconds budget, bool yieldCore = true)
@@ -141,9 +140,16 @@ bool PGLPipeline::TryRun()
 
 void PGLPipeline::Wait()
 {
+    Wait(std::chrono::steady_clock::now() + StealAfter);
+}
+
+void PGLPipeline::Wait(std::chrono::steady_clock::time_point stealAt)
+{
     auto done = [this] { return !work.load(std::memory_order_acquire); };
-    // A worker that has not taken its job by now is asleep or off its core: do it here.
-    if (_PollUntil(done, StealAfter, false) || TryRun())
+    // A worker that has not taken its job by then is asleep or off its core: do it here.
+    const auto now = std::chrono::steady_clock::now();
+    const auto untilSteal = std::chrono::duration_cast<std::chrono::microseconds>(stealAt - now);
+    if ((untilSteal.count() > 0 && _PollUntil(done, untilSteal, false)) || TryRun())
         return;
     if (_PollUntil(done, CallerPoll))
         return;

@@ -4,6 +4,7 @@
 #include "pseudogl/PseudoGL.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -40,8 +41,10 @@ public:
     void StartThread(int index);
     void Submit(const PGLRenderState& renderState, int kind, int start, int count);
     // Returns when the job is done; runs it on the calling thread when the worker has not
-    // taken it within a few microseconds.
+    // taken it by stealAt (a few microseconds after the submission without one).
     void Wait();
+    void Wait(std::chrono::steady_clock::time_point stealAt);
+    static constexpr std::chrono::microseconds StealAfter{5};
     // Runs the posted job here unless another thread has taken it; true when it ran here.
     bool TryRun();
 
