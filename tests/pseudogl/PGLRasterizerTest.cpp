@@ -1,4 +1,6 @@
+#include "pseudogl/PGLRasterizer.h"
 #include "pseudogl/PGLRender.h"
+#include "pseudogl/PGLSpanRoutines.h"
 #include "tests/pseudogl/PGLTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,49 @@ TEST(PGLRasterizer, SpritesClippedAtTheLeftEdgeStartWithAdvancedTextureCoordinat
     EXPECT_EQ(CoveredInRow(gl, 8), 4); // columns 0 to 3 show texels 4 to 7
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(((PixelAt(gl, x, 8) & 0xFF) + 16) / 32, static_cast<uint32_t>(x + 4)) << x;
+}
+
+} // namespace
+
+namespace {
+
+TEST(PGLRasterizer, SpanRoutinesFollowTexturesDepthTestAndProjection)
+{
+    PGLRender gl(4, 4, nullptr, 1);
+    std::unique_ptr<PseudoGLTexture2D> texture(gl.CreateTexture(2, 2, nullptr, 32));
+    PseudoGLTexture2D* t = texture.get();
+    struct Case {
+        PseudoGLTexture2D* unit0;
+        PseudoGLTexture2D* unit1;
+        bool depth, perspective;
+        PGLSpanRoutine primary, secondary;
+    };
+    const Case cases[] = {
+        {t, nullptr, true, true, SpanFillTexturedDepthPerspective, SpanFillTexturedDepth},
+        {t, nullptr, true, false, SpanFillTexturedDepth, SpanFillTexturedDepth},
+        {t, nullptr, false, true, SpanFillTexturedPerspective, SpanFillTextured},
+        {t, nullptr, false, false, SpanFillTextured, SpanFillTextured},
+        {t, t, true, true, SpanFillMultiTexturedDepthPerspective, SpanFillMultiTexturedDepth},
+        {t, t, true, false, SpanFillMultiTexturedDepth, SpanFillMultiTexturedDepth},
+        {nullptr, nullptr, false, true, SpanFillSolid, SpanFillSolid},
+        {nullptr, t, false, false, SpanFillSolid, SpanFillSolid},
+        {t, t, false, true, SpanFillGeneral, SpanFillGeneral},
+        {nullptr, nullptr, true, false, SpanFillGeneral, SpanFillGeneral},
+        {nullptr, t, true, true, SpanFillGeneral, SpanFillGeneral},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        PGLRenderState state = gl.GetState();
+        state.textures[0] = c.unit0;
+        state.textures[1] = c.unit1;
+        state.depthTest = c.depth;
+        state.unitModes[0] = c.perspective ? 1 : 0;
+        PGLRasterizer rasterizer;
+        rasterizer.SelectSpanRoutines(state);
+        EXPECT_EQ(rasterizer.PrimaryRoutine(), c.primary) << "row " << row;
+        EXPECT_EQ(rasterizer.SecondaryRoutine(), c.secondary) << "row " << row;
+        ++row;
+    }
 }
 
 } // namespace
