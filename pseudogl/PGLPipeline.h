@@ -29,7 +29,8 @@ struct PGLSprite {
 };
 
 // One worker of the renderer: for every draw it transforms and clips all primitives of the
-// call and rasterizes the rows that belong to it. Submit and Wait run on the caller's thread.
+// call and rasterizes the rows that belong to it. Submit and Wait run on the caller's thread,
+// which also runs a job itself when its worker is late; the rows drawn are the same either way.
 class PGLPipeline {
 public:
     static constexpr int ScratchTriangles = 10;
@@ -48,7 +49,7 @@ public:
     // Runs the posted job here unless another thread has taken it; true when it ran here.
     bool TryRun();
 
-    // Primitive i of the job, on the worker thread.
+    // Primitive i of the job, on the thread that runs it.
     void DrawTriangle(int start, int i);
     void DrawQuad(int start, int i);
     void DrawSprite(int start, int i);
