@@ -45,7 +45,7 @@ public:
     // taken it by stealAt (a few microseconds after the submission without one).
     void Wait();
     void Wait(std::chrono::steady_clock::time_point stealAt);
-    static constexpr std::chrono::microseconds StealAfter{5};
+    static constexpr std::chrono::microseconds StealAfter{2};
     // Runs the posted job here unless another thread has taken it; true when it ran here.
     bool TryRun();
 
