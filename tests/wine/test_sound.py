@@ -22,7 +22,11 @@ from programs import program
 
 TONE_AMPLITUDE = 0.25
 TONE_SECONDS = 5
-CAPTURE_BYTES = 1 << 20  # about 2.7 s of float32 stereo at 48 kHz
+RATE = 48000
+# Float32 stereo: 6 s, past the end of the first stream buffer (3.7 s of the tone), so the tone
+# goes on only if the refills (voice state query and submit) work.
+CAPTURE_SECONDS = 6
+CAPTURE_BYTES = RATE * 2 * 4 * CAPTURE_SECONDS
 
 
 def make_title_music(path):
@@ -86,7 +90,7 @@ class _SoundChecks:
         run = bench.run(self.exe, config=config, media=self.media, timeout=120)
         window = run.find_window("Zindrel", timeout=60)
         pid, peak = None, -1
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + 90
         while time.monotonic() < deadline:
             pid = pid or game_process(self.exe, run.directory)
             if pid:
@@ -103,7 +107,7 @@ class _SoundChecks:
         samples = bench.read_audio()
         print("\n%s volume %s: %d samples captured, peak memory %d KiB"
               % (os.path.basename(self.exe), volume, len(samples), peak))
-        self.assertGreaterEqual(len(samples) * 4, CAPTURE_BYTES // 2, "the audio device was not fed")
+        self.assertGreaterEqual(len(samples) * 4, CAPTURE_BYTES, "the audio device was not fed")
         return samples
 
     def test_title_music_plays_at_the_configured_volume(self):
@@ -114,6 +118,12 @@ class _SoundChecks:
         expected = TONE_AMPLITUDE * 0.8 ** 2
         self.assertAlmostEqual(loudest, expected, delta=expected * 0.2)
         self.assertGreater(rms, expected / math.sqrt(2) * 0.5)
+        # From the first sound on, the looping music never falls silent for a quarter second.
+        window = RATE // 4 * 2
+        start = next(i for i, s in enumerate(samples) if abs(s) > expected / 2)
+        quiet = [i / 2 / RATE for i in range(start, len(samples) - window, window)
+                 if max(abs(s) for s in samples[i:i + window]) < expected / 2]
+        self.assertEqual(quiet, [], "silent quarter seconds at these times (s)")
 
     def test_volume_0_is_silent(self):
         samples = self.play("0")
