@@ -137,6 +137,22 @@ class GameSoundTest(_SoundChecks, unittest.TestCase):
 class GameWin7SoundTest(_SoundChecks, unittest.TestCase):
     program_name = "game_win7"
 
+    def test_without_the_xaudio2_7_class_it_logs_once_and_runs_silent(self):
+        bench = Bench(audio_capture=True)
+        self.addCleanup(bench.close)
+        bench.env = dict(bench.env, WINEDLLOVERRIDES=bench.env["WINEDLLOVERRIDES"] + ";xaudio2_7=d")
+        run = bench.run(self.exe, config="screen_windowed 1\r\n", media=self.media, timeout=120)
+        window = run.find_window("Zindrel", timeout=60)
+        time.sleep(2)
+        window.close()
+        self.assertEqual(run.wait(timeout=30), 0, run.stderr())
+        lines = [line for line in (run.read_log() or b"").decode(errors="replace").split("\r\n")
+                 if "XAudio2" in line]
+        self.assertEqual(len(lines), 1, lines)
+        self.assertRegex(lines[0], r"^Windows Time! braxSoundPlayer::braxSoundPlayer\(\) :  \(XAudio2 Error\) "
+                                   r"Unable Create Audio Device! -\d+$")
+        self.assertEqual(len(bench.read_audio()), 0, "no audio device was opened")
+
 
 if __name__ == "__main__":
     unittest.main()
