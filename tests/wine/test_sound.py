@@ -103,7 +103,10 @@ class _SoundChecks:
         window.close()
         self.assertEqual(run.wait(timeout=30), 0, run.stderr())
         log = (run.read_log() or b"").decode(errors="replace")
-        self.assertNotIn("XAudio2 Error", log)
+        # Only sound files this Media folder lacks may fail (the menus load their own sounds).
+        errors = [line for line in log.split("\r\n") if "XAudio2 Error" in line and
+                  not ("Unable to load sound file" in line and "title.ogg" not in line)]
+        self.assertEqual(errors, [])
         samples = bench.read_audio()
         print("\n%s volume %s: %d samples captured, peak memory %d KiB"
               % (os.path.basename(self.exe), volume, len(samples), peak))
