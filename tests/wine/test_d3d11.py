@@ -1,11 +1,12 @@
 """The Direct3D 11 device under Wine: its own checks of pictures read back from the back buffer,
 the same picture on the screen as the software device's, and the game on its default row."""
 
+import os
 import time
 import unittest
 
 from bench import Bench
-from programs import program
+from programs import REPO, program
 
 # Screen pixel (x, y from the top left of the client area) -> colour, as d3d11_scenes draws it:
 # a blue square in front of a red one, a checker-textured square, a picture of four texels the
@@ -25,6 +26,26 @@ PIXEL_TOLERANCE = 16
 DIFFERING_SHARE = 0.01
 
 DEFAULT_CONFIG = b"screen_windowed 1\r\nscreen_width 640\r\nscreen_height 480\r\n"
+
+# The game's main menu on both devices: its boxes and text edges may land a pixel apart.
+MENU_DIFFERING_SHARE = 0.03
+
+
+def media_folder():
+    """The game's Media as the native build makes it (tools/build.sh builds it before Windows)."""
+    path = os.environ.get("ZINDREL_MEDIA_DIR") or os.path.join(REPO, "build", "native", "Media")
+    if not os.path.isdir(path):
+        raise unittest.SkipTest("no Media folder at %s (build the native tree first)" % path)
+    return path
+
+
+def differing(first, second, tolerance=PIXEL_TOLERANCE):
+    count = 0
+    for y in range(first.height):
+        for x in range(first.width):
+            if not near(first.pixel(x, y), second.pixel(x, y), tolerance):
+                count += 1
+    return count
 
 
 def near(got, expected, tolerance=2):
@@ -67,12 +88,8 @@ class Direct3D11Test(unittest.TestCase):
         for (x, y), colour in EXPECTED.items():
             self.assertTrue(near(direct3d.pixel(x, y), colour),
                             "%d,%d: %r, expected %r" % (x, y, direct3d.pixel(x, y), colour))
-        differing = 0
-        for y in range(480):
-            for x in range(640):
-                if not near(direct3d.pixel(x, y), software.pixel(x, y), PIXEL_TOLERANCE):
-                    differing += 1
-        self.assertLessEqual(differing, DIFFERING_SHARE * 640 * 480, "%d pixels differ" % differing)
+        count = differing(direct3d, software)
+        self.assertLessEqual(count, DIFFERING_SHARE * 640 * 480, "%d pixels differ" % count)
 
     def test_game_starts_on_direct3d11_by_default(self):
         run = self.bench.run(program("game"), config=DEFAULT_CONFIG)
@@ -87,6 +104,31 @@ class Direct3D11Test(unittest.TestCase):
         self.assertTrue(run.running(), run.stderr())
         window.close()
         self.assertEqual(run.wait(timeout=30), 0)
+
+    def _menu(self, renderer, media):
+        config = b"graphics_renderer_s " + renderer + b"\r\n" + DEFAULT_CONFIG
+        run = self.bench.run(program("game"), config=config, media=media)
+        window = run.find_window("Zindrel")
+        # The splash cutscene comes first: wait until the picture stays the same for a second.
+        time.sleep(3)
+        shot = window.screenshot()
+        for attempt in range(30):
+            time.sleep(1)
+            previous, shot = shot, window.screenshot()
+            if previous.rgb == shot.rgb:
+                break
+        window.close()
+        self.assertEqual(run.wait(timeout=30), 0)
+        return shot, run.read_log() or b""
+
+    def test_game_main_menu_looks_as_on_the_software_device(self):
+        media = media_folder()
+        software, _ = self._menu(b"software", media)
+        direct3d, log = self._menu(b"direct3d11", media)
+        self.assertNotIn(b"Direct3D11 Warning", log)
+        self.assertGreater(len(set(direct3d.colours())), 4)  # a picture, not a cleared screen
+        count = differing(direct3d, software)
+        self.assertLessEqual(count, MENU_DIFFERING_SHARE * 640 * 480, "%d pixels differ" % count)
 
 
 if __name__ == "__main__":
