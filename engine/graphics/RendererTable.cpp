@@ -1,9 +1,10 @@
 #include "engine/graphics/RendererTable.h"
+#include "renderers/software/Graphics_pgl.h"
 
 namespace braxGame {
 
 const RendererEntry rendererTable[RENDERER_COUNT] = {
-    {"software", 0, nullptr, 0},
+    {"software", 0, CreateGraphics_pgl, 0},
     {"opengl3.0", 1, nullptr, 0},
     {"direct3d11", 0, nullptr, 1},
 };
