@@ -34,7 +34,7 @@ class Texture {
 public:
     virtual ~Texture() {}
     virtual void* Lock() = 0;
-    virtual void Unlock(bool buildMipmaps) = 0;
+    virtual bool Unlock(bool buildMipmaps) = 0;
     virtual int GetWidth() = 0;
     virtual int GetHeight() = 0;
     virtual bool IsRenderTarget() = 0;
@@ -93,15 +93,15 @@ public:
     virtual bool SetTexture(int type, int unit, Texture* texture) = 0;
     virtual bool SetRenderTarget(int type, Texture* texture) = 0;
     virtual Buffer* CreateBuffer(const VertexElement* layout, int stride, int count, bool dynamic) = 0;
-    virtual void SetBuffer(Buffer* buffer) = 0;
+    virtual bool SetBuffer(Buffer* buffer) = 0;
     virtual IndexBuffer* CreateIndexBuffer(int type, int count, bool dynamic) = 0;
-    virtual void SetIndexBuffer(IndexBuffer* buffer) = 0;
+    virtual bool SetIndexBuffer(IndexBuffer* buffer) = 0;
     virtual Shader* LoadShader(const std::string& vertexFile, const std::string& pixelFile) = 0;
     virtual Shader* CreateShader() = 0;
     virtual bool SetShader(Shader* shader) = 0;
     virtual bool DrawText(const std::string& text, float x, float y, braxVector colour, int alignment) = 0;
     virtual bool Draw(int polygonType, int start, int count) = 0;
-    virtual void DrawRect(Texture* texture, float x, float y, float w, float h, float uLeft, float uRight,
+    virtual bool DrawRect(Texture* texture, float x, float y, float w, float h, float uLeft, float uRight,
                           float vTop, float vBottom) = 0;
     virtual int GetCapabilities() = 0;
 };

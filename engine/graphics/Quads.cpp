@@ -1,0 +1,33 @@
+#include "engine/graphics/Quads.h"
+
+namespace braxGame {
+
+const VertexElement quadVertexLayout[3] = {
+    {0, POSITION, 4},
+    {4, TEXCOORD0, 2},
+    {8, END, 0},
+};
+
+const uint16_t rectQuadIndices[6] = {0, 1, 2, 2, 3, 0};
+
+void FillRectQuad(QuadVertex out[4], float x, float y, float w, float h, float uLeft, float uRight, float vTop,
+                  float vBottom)
+{
+    out[0] = QuadVertex{x, y + h, 0.1f, 1.0f, uLeft, vTop, 0.0f, 1.0f};
+    out[1] = QuadVertex{x, y, 0.1f, 1.0f, uLeft, vBottom, 0.0f, 1.0f};
+    out[2] = QuadVertex{x + w, y, 0.1f, 1.0f, uRight, vBottom, 0.0f, 1.0f};
+    out[3] = QuadVertex{x + w, y + h, 0.1f, 1.0f, uRight, vTop, 0.0f, 1.0f};
+}
+
+void FillTextQuadIndices(uint16_t* out, int quads)
+{
+    for (int q = 0; q < quads; ++q) {
+        const uint16_t b = static_cast<uint16_t>(4 * q);
+        const uint16_t sextet[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                                    static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3), b};
+        for (uint16_t index : sextet)
+            *out++ = index;
+    }
+}
+
+} // namespace braxGame

@@ -1,0 +1,130 @@
+#include "engine/graphics/TextureFile.h"
+#include "engine/BinaryReader.h"
+#include "engine/Helpers.h"
+#include "engine/Log.h"
+#include "engine/graphics/Graphics.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace braxGame {
+
+namespace {
+
+// A decoded palette picture, checked against the bytes it was read from.
+struct PaletteImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> texels;
+};
+
+void _LogInvalid(const std::string& source)
+{
+    Log("Invalid Texture file: \"" + source + "\"");
+}
+
+// Palette count, palette, width, height and indices. False (reader marked failed) when a count or
+// size is negative, more than the bytes left, or an index points past the palette.
+bool _ReadImage(BinaryReader& in, PaletteImage& image)
+{
+    const int32_t paletteCount = in.I32();
+    if (!in.Ok() || paletteCount < 0 || !in.Fits(static_cast<uint64_t>(paletteCount), 4)) {
+        in.Fail();
+        return false;
+    }
+    std::vector<uint32_t> palette(static_cast<size_t>(paletteCount));
+    for (uint32_t& colour : palette)
+        colour = in.U32();
+
+    const int32_t width = in.I32();
+    const int32_t height = in.I32();
+    if (!in.Ok() || width <= 0 || height <= 0) {
+        in.Fail();
+        return false;
+    }
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (!in.Fits(pixels, 2)) {
+        in.Fail();
+        return false;
+    }
+
+    image.width = width;
+    image.height = height;
+    image.texels.resize(static_cast<size_t>(pixels));
+    for (uint32_t& texel : image.texels) {
+        const uint16_t index = in.U16();
+        if (index >= palette.size()) {
+            in.Fail();
+            return false;
+        }
+        texel = palette[index];
+    }
+    return true;
+}
+
+Texture* _MakeTexture(Graphics* graphics, const PaletteImage& image, bool buildMipmaps, const std::string& source)
+{
+    if (!graphics)
+        return nullptr;
+    Texture* texture = graphics->CreateTexture(TEXTURE_2D, image.width, image.height, nullptr, false);
+    if (!texture) {
+        Log("ReadPaletteTexture() : (Warning) Failed to Create Texture for \"" + source + "\"!");
+        return nullptr;
+    }
+    void* texels = texture->Lock();
+    if (!texels) {
+        Log("ReadPaletteTexture() : (Warning) Failed to Lock Texture for \"" + source + "\"!");
+        delete texture;
+        return nullptr;
+    }
+    std::memcpy(texels, image.texels.data(), image.texels.size() * sizeof(uint32_t));
+    texture->Unlock(buildMipmaps);
+    return texture;
+}
+
+} // namespace
+
+Texture* LoadTexture(const std::string& path, Graphics* graphics, bool buildMipmaps)
+{
+    const std::string fixed = FixPath(path);
+    std::vector<uint8_t> bytes;
+    if (!BinaryReader::LoadFile(fixed, bytes)) {
+        Log("Unable to open file: \"" + fixed + "\"");
+        return nullptr;
+    }
+    BinaryReader in(bytes);
+    const uint32_t magic = in.U32();
+    in.U32(); // a second number no reader tests
+    if (!in.Ok() || magic != TEXTURE_FILE_MAGIC) {
+        _LogInvalid(fixed);
+        return nullptr;
+    }
+    return ReadPaletteTexture(graphics, in, buildMipmaps, fixed);
+}
+
+Texture* ReadPaletteTexture(Graphics* graphics, BinaryReader& in, bool buildMipmaps, const std::string& source)
+{
+    in.U32(); // read and ignored
+    PaletteImage image;
+    if (!_ReadImage(in, image)) {
+        _LogInvalid(source);
+        return nullptr;
+    }
+    return _MakeTexture(graphics, image, buildMipmaps, source);
+}
+
+Texture* ReadEmbeddedTexture(Graphics* graphics, BinaryReader& in, const std::string& source)
+{
+    const int8_t present = in.I8();
+    if (!in.Ok() || present <= 0)
+        return nullptr;
+    PaletteImage image;
+    if (!_ReadImage(in, image)) {
+        _LogInvalid(source);
+        return nullptr;
+    }
+    return _MakeTexture(graphics, image, false, source);
+}
+
+} // namespace braxGame

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the native unit tests, the
+# same tests with AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build's tests
+# under Wine (unit tests, Windows test programs and end-to-end runs of the game).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/tools/install-deps.sh" || exit 1
+"$root/tools/build.sh" all || exit 1
+
+jobs=${ZINDREL_JOBS:-$(nproc)}
+passed=0 failed=0
+run_suite() { # name, build dir
+  local name=$1 dir=$2 log
+  log=$(mktemp)
+  echo "== $name"
+  (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600) 2>&1 | tee "$log"
+  local total fails
+  total=$(grep -oE 'tests failed out of [0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)
+  fails=$(grep -oE '[0-9]+ tests failed out of' "$log" | grep -oE '^[0-9]+' || echo 0)
+  if ! grep -q 'tests failed out of' "$log"; then
+    echo "$name: no test summary" >&2
+    fails=$((fails + 1))
+  fi
+  passed=$((passed + total - fails))
+  failed=$((failed + fails))
+  rm -f "$log"
+}
+
+run_suite native build/native
+run_suite sanitizers build/asan
+
+# The Windows test programs open windows: give them a display of their own.
+display=""
+for n in $(seq 70 99); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
+done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null' EXIT
+sleep 1
+DISPLAY=":$display" run_suite windows build/windows
+
+echo
+echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
