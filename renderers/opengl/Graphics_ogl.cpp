@@ -2,7 +2,9 @@
 
 #include "engine/Log.h"
 #include "engine/Window.h"
+#include "engine/graphics/CameraMatrices.h"
 #include "engine/graphics/Font.h"
+#include "engine/graphics/Quads.h"
 #include "renderers/opengl/Buffer_ogl.h"
 #include "renderers/opengl/DefaultPrograms_ogl.h"
 #include "renderers/opengl/IndexBuffer_ogl.h"
@@ -20,29 +22,7 @@ namespace braxGame {
 
 namespace {
 
-const VertexElement quadLayout[3] = {{0, POSITION, 4}, {4, TEXCOORD0, 2}, {8, END, 0}};
-const int QUAD_STRIDE = 32;
 const int TEXT_INDEX_COUNT = 1536;
-
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 _Cross(Vec3 a, Vec3 b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float _Dot(Vec3 a, Vec3 b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vec3 _Normalize(Vec3 v)
-{
-    const float length = std::sqrt(_Dot(v, v));
-    return {v.x / length, v.y / length, v.z / length};
-}
 
 } // namespace
 
@@ -132,23 +112,16 @@ void Graphics_ogl::_CreateFont()
 
 void Graphics_ogl::_Create2DBuffers()
 {
-    quadBuffer = CreateBuffer(quadLayout, QUAD_STRIDE, 4, true);
+    quadBuffer = CreateBuffer(quadVertexLayout, static_cast<int>(sizeof(QuadVertex)), 4, true);
     quadIndexBuffer = CreateIndexBuffer(INDEX_16, 6, true);
-    if (uint16_t* indices = static_cast<uint16_t*>(quadIndexBuffer->Lock())) {
-        const uint16_t order[6] = {0, 1, 2, 2, 3, 0};
-        std::memcpy(indices, order, sizeof(order));
-    }
+    if (void* indices = quadIndexBuffer->Lock())
+        std::memcpy(indices, rectQuadIndices, sizeof(rectQuadIndices));
     quadIndexBuffer->Unlock();
 
     textBuffer = CreateBuffer(textVertexLayout, static_cast<int>(sizeof(TextVertex)), TEXT_MAX_VERTICES, true);
     textIndexBuffer = CreateIndexBuffer(INDEX_16, TEXT_INDEX_COUNT, true);
-    if (uint16_t* indices = static_cast<uint16_t*>(textIndexBuffer->Lock())) {
-        for (int quad = 0; quad < TEXT_INDEX_COUNT / 6; ++quad) {
-            const uint16_t b = static_cast<uint16_t>(4 * quad);
-            const uint16_t corners[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 3), b};
-            std::memcpy(indices + 6 * quad, corners, sizeof(corners));
-        }
-    }
+    if (uint16_t* indices = static_cast<uint16_t*>(textIndexBuffer->Lock()))
+        FillTextQuadIndices(indices, TEXT_INDEX_COUNT / 6);
     textIndexBuffer->Unlock();
 }
 
@@ -210,27 +183,10 @@ void Graphics_ogl::Set3D(braxVector eye, braxVector target, braxVector up, float
     if (!ready)
         return;
     const float f = static_cast<float>(1.0 / std::tan(static_cast<double>(fov * 0.5f)));
-    const float aspect = width / height;
-    projection = Matrix4();
-    projection[0] = f / aspect;
-    projection[5] = f;
-    projection[10] = -1.00400794f;
-    projection[11] = -0.400801599f;
-    projection[14] = -1.0f;
-    projection[15] = 0.0f;
-
-    const Vec3 eyeAt = {eye.x, eye.y, eye.z};
-    const Vec3 z = _Normalize({eye.x - target.x, eye.y - target.y, eye.z - target.z});
-    const Vec3 x = _Normalize(_Cross({up.x, up.y, up.z}, z));
-    const Vec3 y = _Cross(z, x);
-    const Vec3 rows[3] = {x, y, z};
-    view = Matrix4();
-    for (int row = 0; row < 3; ++row) {
-        view[4 * row + 0] = rows[row].x;
-        view[4 * row + 1] = rows[row].y;
-        view[4 * row + 2] = rows[row].z;
-        view[4 * row + 3] = -_Dot(rows[row], eyeAt);
-    }
+    // Row 2 maps view depths 0.2 and 100 onto -1 and 1: -(far + near) / (far - near) and
+    // -2 far near / (far - near) in single precision.
+    projection = PerspectiveProjection(f, width / height, -1.00400794f, -0.400801599f, -1.0f);
+    view = LookAtView(eye, target, up);
     modelView = view;
     eyePosition = eye;
 
@@ -246,11 +202,8 @@ void Graphics_ogl::Set2D(float right, float bottom)
 {
     if (!ready)
         return;
-    projection = Matrix4();
-    projection[0] = 2.0f / right;
-    projection[3] = -(right + 0.0f) / (right - 0.0f);
-    projection[5] = 2.0f / bottom;
-    projection[7] = -(bottom + 0.0f) / (bottom - 0.0f);
+    projection = OrthographicProjection(2.0f / right, -(right + 0.0f) / (right - 0.0f), 2.0f / bottom,
+                                        -(bottom + 0.0f) / (bottom - 0.0f), 1.0f, 0.0f);
     view = Matrix4();
     modelView = Matrix4();
     eyePosition = braxVector(0, 0, 0, 1);
@@ -347,10 +300,10 @@ Buffer* Graphics_ogl::CreateBuffer(const VertexElement* layout, int stride, int 
     return buffer;
 }
 
-void Graphics_ogl::SetBuffer(Buffer* buffer)
+bool Graphics_ogl::SetBuffer(Buffer* buffer)
 {
     if (!ready)
-        return;
+        return false;
     boundBuffer = static_cast<Buffer_ogl*>(buffer);
     ogl.glDisableClientState(gl::VERTEX_ARRAY);
     ogl.glDisableClientState(gl::COLOR_ARRAY);
@@ -387,6 +340,7 @@ void Graphics_ogl::SetBuffer(Buffer* buffer)
         }
     }
     ogl.glBindBuffer(gl::ARRAY_BUFFER, 0);
+    return true;
 }
 
 IndexBuffer* Graphics_ogl::CreateIndexBuffer(int type, int count, bool dynamic)
@@ -396,23 +350,24 @@ IndexBuffer* Graphics_ogl::CreateIndexBuffer(int type, int count, bool dynamic)
     return new IndexBuffer_ogl(count * (type == 0 ? 2 : 4), type, dynamic);
 }
 
-void Graphics_ogl::SetIndexBuffer(IndexBuffer* buffer)
+bool Graphics_ogl::SetIndexBuffer(IndexBuffer* buffer)
 {
     if (!ready)
-        return;
+        return false;
     if (!buffer) {
         ogl.glBindBuffer(gl::ELEMENT_ARRAY_BUFFER, 0);
         indexed = false;
-        return;
+        return true;
     }
     const int type = buffer->GetType();
     if (type != 0 && type != 1) {
         Log("braxGraphics::SetIndexBuffer() : Unrecognized type!");
-        return;
+        return false;
     }
     indexType = type == 0 ? gl::UNSIGNED_SHORT : gl::UNSIGNED_INT;
     ogl.glBindBuffer(gl::ELEMENT_ARRAY_BUFFER, static_cast<IndexBuffer_ogl*>(buffer)->GetName());
     indexed = true;
+    return true;
 }
 
 Shader* Graphics_ogl::CreateShader()
@@ -541,19 +496,12 @@ bool Graphics_ogl::Draw(int polygonType, int start, int count)
     return true;
 }
 
-void Graphics_ogl::DrawRect(Texture* texture, float x, float y, float w, float h, float uLeft, float uRight,
+bool Graphics_ogl::DrawRect(Texture* texture, float x, float y, float w, float h, float uLeft, float uRight,
                             float vTop, float vBottom)
 {
     if (!ready)
-        return;
-    float* v = static_cast<float*>(quadBuffer->Lock());
-    const float corners[4][8] = {
-        {x, y + h, 0.1f, 1.0f, uLeft, vTop, 0.0f, 1.0f},
-        {x, y, 0.1f, 1.0f, uLeft, vBottom, 0.0f, 1.0f},
-        {x + w, y, 0.1f, 1.0f, uRight, vBottom, 0.0f, 1.0f},
-        {x + w, y + h, 0.1f, 1.0f, uRight, vTop, 0.0f, 1.0f},
-    };
-    std::memcpy(v, corners, sizeof(corners));
+        return false;
+    FillRectQuad(static_cast<QuadVertex*>(quadBuffer->Lock()), x, y, w, h, uLeft, uRight, vTop, vBottom);
     quadBuffer->Unlock();
     SetTexture(0, 0, texture);
     SetBuffer(quadBuffer);
@@ -562,6 +510,7 @@ void Graphics_ogl::DrawRect(Texture* texture, float x, float y, float w, float h
     SetTexture(0, 0, nullptr);
     SetBuffer(nullptr);
     SetIndexBuffer(nullptr);
+    return true;
 }
 
 int Graphics_ogl::GetCapabilities()

@@ -35,15 +35,15 @@ public:
     bool SetTexture(int type, int unit, Texture* texture) override;
     bool SetRenderTarget(int type, Texture* texture) override;
     Buffer* CreateBuffer(const VertexElement* layout, int stride, int count, bool dynamic) override;
-    void SetBuffer(Buffer* buffer) override;
+    bool SetBuffer(Buffer* buffer) override;
     IndexBuffer* CreateIndexBuffer(int type, int count, bool dynamic) override;
-    void SetIndexBuffer(IndexBuffer* buffer) override;
+    bool SetIndexBuffer(IndexBuffer* buffer) override;
     Shader* LoadShader(const std::string& vertexFile, const std::string& pixelFile) override;
     Shader* CreateShader() override;
     bool SetShader(Shader* shader) override;
     bool DrawText(const std::string& text, float x, float y, braxVector colour, int alignment) override;
     bool Draw(int polygonType, int start, int count) override;
-    void DrawRect(Texture* texture, float x, float y, float w, float h, float uLeft, float uRight, float vTop,
+    bool DrawRect(Texture* texture, float x, float y, float w, float h, float uLeft, float uRight, float vTop,
                   float vBottom) override;
     int GetCapabilities() override;
 

@@ -102,12 +102,7 @@ void* Texture_ogl::Lock()
     return lockCopy.data();
 }
 
-void Texture_ogl::Unlock(bool buildMipmaps)
-{
-    _Unlock(buildMipmaps);
-}
-
-bool Texture_ogl::_Unlock(bool buildMipmaps)
+bool Texture_ogl::Unlock(bool buildMipmaps)
 {
     if (!lockHeld)
         return false;

@@ -13,14 +13,12 @@ public:
     ~Texture_ogl() override;
 
     void* Lock() override;
-    void Unlock(bool buildMipmaps) override;
+    bool Unlock(bool buildMipmaps) override;
     int GetWidth() override;
     int GetHeight() override;
     bool IsRenderTarget() override;
     int GetType() override;
 
-    // False when Unlock had no Lock before it.
-    bool _Unlock(bool buildMipmaps);
     unsigned int GetName() const { return textureObject; }
     unsigned int GetFramebuffer() const { return framebufferObject; }
     bool IsMipmapped() const { return mipmapped; }
