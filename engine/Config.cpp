@@ -1,9 +1,11 @@
 #include "engine/Config.h"
+#include "engine/BinaryWriter.h"
 #include "engine/Helpers.h"
 #include "engine/Log.h"
 
 #include <cctype>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
 
 namespace braxGame {
@@ -73,13 +75,9 @@ void Config::Save(const std::string& name)
     }
     if (loneKey)
         text += loneKey->first + " \r\n";
-    FILE* file = std::fopen(NativePath(path).c_str(), "wb");
-    if (!file) {
+    // Written beside and then moved over the old file: a failed write keeps the old settings.
+    if (!WriteFileAtomic(path, text.data(), text.size()))
         Log("Unable to open file: \"" + path + "\"");
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
 }
 
 bool Config::HasKey(const std::string& key) const
@@ -105,7 +103,9 @@ float Config::GetFloat(const std::string& key) const
 
 int Config::GetInt(const std::string& key) const
 {
-    return std::atoi(GetString(key).c_str());
+    // The leading number as atoi reads it, but held to the int range instead of wrapping.
+    const long long value = std::strtoll(GetString(key).c_str(), nullptr, 10);
+    return static_cast<int>(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
 }
 
 void Config::SetString(const std::string& key, const std::string& value)

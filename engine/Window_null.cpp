@@ -35,7 +35,8 @@ void Window_null::PollEvents()
     rawMouseDeltaX = pendingDX;
     rawMouseDeltaY = pendingDY;
     pendingDX = pendingDY = 0;
-    mouseWheel = 0;
+    mouseWheel = pendingWheel;
+    pendingWheel = 0;
     gamepadConnected = false;
     textEntry.Poll(keys);
 }

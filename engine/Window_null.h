@@ -17,6 +17,8 @@ public:
     // Driving the stand-in.
     void SetKey(int code, bool down) { heldKeys[code & 255] = down ? 1 : 0; }
     void MoveMouse(int dx, int dy) { pendingDX += dx; pendingDY += dy; }
+    // Whole wheel notches, summed in 16 bits as the desktop window does.
+    void ScrollWheel(int notches) { pendingWheel = static_cast<short>(pendingWheel + notches); }
     void AdvanceTime(int ms) { timeMs += ms; }
     void Close() { quit = true; }
     const std::string& GetTitle() const { return title; }
@@ -27,6 +29,7 @@ protected:
 private:
     unsigned char heldKeys[256] = {};
     int pendingDX = 0, pendingDY = 0;
+    short pendingWheel = 0;
     int timeMs = 0;
     bool quit = false;
     std::string title;

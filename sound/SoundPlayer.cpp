@@ -1,11 +1,12 @@
 #include "sound/SoundPlayer.h"
 
+#include "sound/SoundPlayer_xaudio.h"
+
 namespace braxGame {
 
-// No audio binding in this build yet: the game runs silent.
 SoundPlayer* CreateSoundPlayer()
 {
-    return nullptr;
+    return new SoundPlayer_xaudio(CreateSoundEngine());
 }
 
 } // namespace braxGame

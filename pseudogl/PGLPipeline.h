@@ -1,0 +1,86 @@
+#pragma once
+#include "engine/Math.h"
+#include "pseudogl/PGLRasterizer.h"
+#include "pseudogl/PseudoGL.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// One triangle ready for rasterization (positions divided by w, w replaced by 1/w).
+struct PGLTriangle {
+    braxGame::braxVector position[3];
+    braxGame::braxVector colour[3];
+    braxGame::braxVector texCoord0[3];
+    braxGame::braxVector texCoord1[3];
+    PGLTriangle();
+};
+
+// One sprite ready for rasterization.
+struct PGLSprite {
+    braxGame::braxVector position{0, 0, 0, 1};
+    braxGame::braxVector colour{1, 1, 1, 1};
+    braxGame::braxVector texRect0{0, 0, 1, 1}; // u0, v0, u1, v1
+    braxGame::braxVector texRect1{0, 0, 1, 1};
+    braxGame::braxVector size{1, 1, 0, 0};
+    braxGame::braxVector offset{0, 0, 0, 1};
+};
+
+// One worker of the renderer: for every draw it transforms and clips all primitives of the
+// call and rasterizes the rows that belong to it. Submit and Wait run on the caller's thread.
+class PGLPipeline {
+public:
+    static constexpr int ScratchTriangles = 10;
+
+    PGLPipeline();
+    ~PGLPipeline(); // stops and joins the worker; no job may be posted
+
+    void SetPipelineCount(int count) { pipelineCount = count; }
+    void StartThread(int index);
+    void Submit(const PGLRenderState& renderState, int kind, int start, int count);
+    void Wait();
+
+    // Primitive i of the job, on the worker thread.
+    void DrawTriangle(int start, int i);
+    void DrawQuad(int start, int i);
+    void DrawSprite(int start, int i);
+
+    // Near-plane clip in clip space (behind: z <= 0); writes 0, 1 or 2 triangles.
+    static int ClipNearPlane(const PGLTriangle& triangle, PGLTriangle* output);
+
+    // Geometry steps, public for the tests: vertex numbers in, triangles appended to output.
+    int _TransformTriangle(const unsigned vertices[3], PGLTriangle* output);
+    int _TransformQuad(const unsigned vertices[4], PGLTriangle* output);
+    bool _TransformSprite(int start, int i, PGLSprite& sprite);
+    void _SetState(const PGLRenderState& renderState) { state = renderState; }
+
+private:
+    friend void PipelineThread(PGLPipeline* pipeline, int index);
+    void _RunJob();
+    unsigned _FetchIndex(int position) const;
+    void _FetchVertex(unsigned n, PGLTriangle& out, int slot) const;
+    bool _WaitForWork();
+    void _FinishJob();
+
+    PGLRenderState state;
+    PGLRasterizer rasterizer;
+    int triangleCount = 0;
+    PGLTriangle triangles[ScratchTriangles];
+    int threadIndex = -1;
+    int jobKind = 0;
+    int jobStart = 0;
+    int jobCount = 0;
+    std::atomic<bool> running{true};
+    std::thread thread;
+    std::condition_variable condition;
+    std::mutex mutex;
+    std::atomic<bool> work{false};
+    int pipelineCount = 1;
+    // Either side spins briefly on work before it sleeps on the condition; a side signals
+    // only when the other one is asleep, so a quick hand-over costs no system call.
+    std::atomic<bool> workerSleeping{false};
+    std::atomic<bool> callerSleeping{false};
+};
+
+void PipelineThread(PGLPipeline* pipeline, int index);

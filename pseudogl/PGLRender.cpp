@@ -1,0 +1,232 @@
+#include "pseudogl/PGLRender.h"
+
+#include "pseudogl/PGLPipeline.h"
+#include "pseudogl/PGLTexture2D.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+int PGLRender::PipelineCountFor(unsigned hardwareThreads)
+{
+    if (hardwareThreads == 0)
+        return 1;
+    return hardwareThreads > MaxPipelines ? MaxPipelines : static_cast<int>(hardwareThreads);
+}
+
+PGLRender::PGLRender(int width, int height, uint32_t* colourBuffer, int requestedPipelines)
+{
+    state.width = width;
+    state.height = height;
+    state.halfWidth = width / 2;
+    state.halfHeight = height / 2;
+    state.pitch = width;
+    state.colourFormat = PGL_COLOUR_FORMAT_32;
+    const size_t pixels = static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0);
+    if (colourBuffer) {
+        state.colourBuffer = colourBuffer;
+        state.ownsColourBuffer = false;
+    } else {
+        state.colourBuffer = new uint32_t[pixels];
+        state.ownsColourBuffer = true;
+    }
+    state.depthBuffer = new uint32_t[pixels];
+    state.ownsDepthBuffer = true;
+
+    pipelineCount = requestedPipelines > 0 ? PipelineCountFor(static_cast<unsigned>(requestedPipelines))
+                                           : PipelineCountFor(std::thread::hardware_concurrency());
+    for (int i = 0; i < pipelineCount; ++i) {
+        pipelines[i].reset(new PGLPipeline());
+        pipelines[i]->SetPipelineCount(pipelineCount);
+        pipelines[i]->StartThread(i);
+    }
+}
+
+PGLRender::~PGLRender()
+{
+    for (auto& pipeline : pipelines)
+        pipeline.reset();
+    if (state.ownsColourBuffer)
+        delete[] state.colourBuffer;
+    if (state.ownsDepthBuffer)
+        delete[] state.depthBuffer;
+}
+
+void PGLRender::Clear(bool colour, bool depth)
+{
+    const size_t bytes = static_cast<size_t>(GetColourBufferSize());
+    if (colour)
+        std::memset(state.colourBuffer, 0, bytes);
+    if (depth)
+        std::memset(state.depthBuffer, 0xFF, bytes);
+}
+
+void PGLRender::CopyColourBuffer(uint32_t* destination, int width, int height, int pitch)
+{
+    if (width == state.width && height == state.height && pitch == width) {
+        std::memcpy(destination, state.colourBuffer, static_cast<size_t>(GetColourBufferSize()));
+        return;
+    }
+    const int fx = width / state.width;
+    const int fy = height / state.height;
+    for (int y = 0; y < state.height; ++y) {
+        const uint32_t* source = state.colourBuffer + static_cast<size_t>(y) * state.pitch;
+        uint32_t* row = destination + static_cast<size_t>(y) * fy * pitch;
+        for (int x = 0; x < state.width; ++x)
+            for (int i = 0; i < fx; ++i)
+                row[x * fx + i] = source[x];
+        for (int r = 1; r < fy; ++r)
+            std::memcpy(row + static_cast<size_t>(r) * pitch, row, static_cast<size_t>(pitch) * 4);
+    }
+}
+
+void PGLRender::MergeByDepth(PseudoGL* other)
+{
+    const uint32_t* otherDepth = other->GetDepthBuffer();
+    const uint32_t* otherColour = other->GetColourBuffer();
+    const size_t pixels = static_cast<size_t>(state.width) * state.height;
+    for (size_t i = 0; i < pixels; ++i)
+        if (otherDepth[i] <= state.depthBuffer[i]) {
+            state.depthBuffer[i] = otherDepth[i];
+            state.colourBuffer[i] = otherColour[i];
+        }
+}
+
+void PGLRender::CopyState(PseudoGL* other)
+{
+    const PGLRender* source = dynamic_cast<PGLRender*>(other);
+    if (!source || source == this)
+        return;
+    const PGLRenderState& s = source->state;
+    for (int unit = 0; unit < 2; ++unit) {
+        state.textures[unit] = s.textures[unit];
+        state.unitSwitches[unit] = s.unitSwitches[unit];
+        state.unitModes[unit] = s.unitModes[unit];
+        state.texCoordArrays[unit] = s.texCoordArrays[unit];
+    }
+    state.depthTest = s.depthTest;
+    state.depthWrite = s.depthWrite;
+    state.positionArray = s.positionArray;
+    state.colourArray = s.colourArray;
+    state.spriteSizeArray = s.spriteSizeArray;
+    state.spriteOffsetArray = s.spriteOffsetArray;
+    state.indexData = s.indexData;
+    state.bytesPerIndex = s.bytesPerIndex;
+    state.indexType = s.indexType;
+    state.model = s.model;
+    state.view = s.view;
+    state.projection = s.projection;
+    state.viewProjection = s.viewProjection;
+    state.modelViewProjection = s.modelViewProjection;
+}
+
+PseudoGLTexture2D* PGLRender::CreateTexture(int width, int height, const void* data, int bitsPerPixel)
+{
+    PGLTexture2D* texture = new PGLTexture2D(width, height);
+    uint32_t* texels = texture->GetPixels();
+    const size_t count = static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0);
+    if (data && bitsPerPixel == 24) {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < count; ++i)
+            texels[i] = 0xFF000000u | static_cast<uint32_t>(bytes[3 * i + 2]) << 16 |
+                        static_cast<uint32_t>(bytes[3 * i + 1]) << 8 | bytes[3 * i];
+    } else if (data && bitsPerPixel == 32) {
+        std::memcpy(texels, data, count * 4);
+    } else if (!data) {
+        // Opaque noise until the owner writes the texels.
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t b = static_cast<uint32_t>(std::rand() % 255);
+            const uint32_t g = static_cast<uint32_t>(std::rand() % 255);
+            const uint32_t r = static_cast<uint32_t>(std::rand() % 255);
+            texels[i] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    } else {
+        // Other source depths are not read; the texels start black rather than undefined.
+        std::memset(texels, 0, count * 4);
+    }
+    return texture;
+}
+
+int PGLRender::SetArray(int kind, const float* data, int stride, int components)
+{
+    PGLArray* array = nullptr;
+    switch (kind) {
+    case PGL_POSITION_ARRAY: array = &state.positionArray; break;
+    case PGL_COLOUR_ARRAY: array = &state.colourArray; break;
+    case PGL_TEXCOORD0_ARRAY: array = &state.texCoordArrays[0]; break;
+    case PGL_TEXCOORD1_ARRAY: array = &state.texCoordArrays[1]; break;
+    case PGL_SPRITE_SIZE_ARRAY: array = &state.spriteSizeArray; break;
+    case PGL_SPRITE_OFFSET_ARRAY: array = &state.spriteOffsetArray; break;
+    default: return PGL_UNKNOWN;
+    }
+    array->data = data;
+    array->stride = stride;
+    array->components = components;
+    return PGL_DONE;
+}
+
+int PGLRender::SetIndexArray(int type, const void* data, int bytesPerIndex)
+{
+    if (type != PGL_INDEX_16 && type != PGL_INDEX_32)
+        return PGL_INDEX_TYPE_REFUSED;
+    state.indexType = type;
+    state.indexData = data;
+    state.bytesPerIndex = bytesPerIndex;
+    return PGL_DONE;
+}
+
+int PGLRender::SetMatrix(int which, braxGame::Matrix4 matrix)
+{
+    switch (which) {
+    case PGL_MODEL_MATRIX: state.model = matrix; break;
+    case PGL_VIEW_MATRIX: state.view = matrix; break;
+    case PGL_PROJECTION_MATRIX: state.projection = matrix; break;
+    default: return PGL_UNKNOWN;
+    }
+    if (which != PGL_MODEL_MATRIX)
+        state.viewProjection = state.projection.Multiply(state.view);
+    state.modelViewProjection = state.viewProjection.Multiply(state.model);
+    return PGL_DONE;
+}
+
+int PGLRender::SetTexture(int unit, PseudoGLTexture2D* texture)
+{
+    if (unit != 0 && unit != 1)
+        return PGL_UNKNOWN;
+    state.textures[unit] = texture;
+    return PGL_DONE;
+}
+
+int PGLRender::SetState(int which, int value)
+{
+    switch (which) {
+    case PGL_DEPTH_TEST:
+    case PGL_DEPTH_WRITE:
+        if (value != PGL_ENABLE && value != PGL_DISABLE)
+            return PGL_VALUE_REFUSED;
+        (which == PGL_DEPTH_TEST ? state.depthTest : state.depthWrite) = value == PGL_ENABLE;
+        return PGL_DONE;
+    case PGL_TEXTURE0_SWITCH:
+    case PGL_TEXTURE1_SWITCH:
+        if (value != PGL_TEXTURE_ON && value != PGL_TEXTURE_OFF)
+            return PGL_VALUE_REFUSED;
+        state.unitSwitches[which - PGL_TEXTURE0_SWITCH] = value == PGL_TEXTURE_ON ? 1 : 0;
+        return PGL_DONE;
+    case PGL_PROJECTION_MODE:
+        if (value != PGL_ORTHOGRAPHIC && value != PGL_PERSPECTIVE)
+            return PGL_VALUE_REFUSED;
+        state.unitModes[0] = value == PGL_PERSPECTIVE ? 1 : 0;
+        return PGL_DONE;
+    default:
+        return PGL_UNKNOWN;
+    }
+}
+
+int PGLRender::Draw(int kind, int start, int count)
+{
+    for (int i = 0; i < pipelineCount; ++i)
+        pipelines[i]->Submit(state, kind, start, count);
+    for (int i = 0; i < pipelineCount; ++i)
+        pipelines[i]->Wait();
+    return PGL_DONE;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include "pseudogl/PseudoGL.h"
+
+#include <memory>
+
+class PGLPipeline;
+
+// The rasterizer: render state, depth buffer (and colour buffer when the caller gives none)
+// and up to eight pipeline workers that share every draw by scanline.
+class PGLRender : public PseudoGL {
+public:
+    static constexpr int MaxPipelines = 8;
+
+    // colourBuffer: width x height pixels the caller keeps, or null for an owned one.
+    // pipelineCount 0 takes the hardware thread count (capped at 8, at least 1).
+    PGLRender(int width, int height, uint32_t* colourBuffer, int pipelineCount = 0);
+    ~PGLRender() override;
+
+    void Clear(bool colour, bool depth) override;
+    void CopyColourBuffer(uint32_t* destination, int width, int height, int pitch) override;
+    void MergeByDepth(PseudoGL* other) override;
+    void CopyState(PseudoGL* other) override;
+    PseudoGLTexture2D* CreateTexture(int width, int height, const void* data, int bitsPerPixel) override;
+    int SetArray(int kind, const float* data, int stride, int components) override;
+    int SetIndexArray(int type, const void* data, int bytesPerIndex) override;
+    int SetMatrix(int which, braxGame::Matrix4 matrix) override;
+    int SetTexture(int unit, PseudoGLTexture2D* texture) override;
+    int SetState(int state, int value) override;
+    int Draw(int kind, int start, int count) override;
+    uint32_t* GetColourBuffer() override { return state.colourBuffer; }
+    int GetColourBufferSize() override { return state.width * state.height * 4; }
+    uint32_t* GetDepthBuffer() override { return state.depthBuffer; }
+    int GetDepthBufferSize() override { return state.width * state.height * 4; }
+    int GetWidth() override { return state.width; }
+    int GetHeight() override { return state.height; }
+    int GetPitch() override { return state.pitch; }
+    void SetPitch(int pixels) override { state.pitch = pixels; }
+
+    int GetPipelineCount() const { return pipelineCount; }
+    const PGLRenderState& GetState() const { return state; }
+
+    // Pipelines for a reported hardware thread count: at most 8, at least 1 (a report of 0
+    // means the count is unknown, not that there is nothing to draw with).
+    static int PipelineCountFor(unsigned hardwareThreads);
+
+private:
+    PGLRenderState state;
+    int pipelineCount = 0;
+    std::unique_ptr<PGLPipeline> pipelines[MaxPipelines];
+};
