@@ -102,10 +102,10 @@ Window_w32::Window_w32(int width_, int height_, int, bool fullscreen_, int flags
 
 Window_w32::~Window_w32()
 {
+    // The window itself goes with the process. Destroying it here would make Wine without a
+    // window manager wait two seconds for an unmap confirmation that never comes.
     if (fullscreen)
         ShowCursor(TRUE);
-    if (windowHandle)
-        DestroyWindow(windowHandle);
     UnregisterClassW(className, instance);
 }
 
@@ -124,6 +124,7 @@ bool Window_w32::Resize(int width_, int height_, int bitsPerPixel_, bool fullscr
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = className;
     if (!RegisterClassExW(&windowClass))
         return false;
 

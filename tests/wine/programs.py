@@ -1,0 +1,35 @@
+"""Where the end-to-end tests find the Windows programs.
+
+ctest passes each path in an environment variable (tests/windows/CMakeLists.txt). Run by hand,
+the tests look in build/windows of this worktree and skip when the program was not built there.
+"""
+
+import os
+import unittest
+
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+PROGRAMS = {
+    "game": ("ZINDREL_GAME_EXE", "game.exe"),
+    "game_win7": ("ZINDREL_GAME_WIN7_EXE", "game_win7.exe"),
+    "window_probe": ("ZINDREL_WINDOW_PROBE_EXE", "tests/windows/window_probe.exe"),
+    "window_probe_win7": ("ZINDREL_WINDOW_PROBE_WIN7_EXE", "tests/windows/window_probe_win7.exe"),
+}
+
+
+def program(name):
+    """The path of a built program; a missing program fails under ctest and skips otherwise."""
+    variable, relative = PROGRAMS[name]
+    path = os.environ.get(variable)
+    if path:
+        if not os.path.isfile(path):
+            raise FileNotFoundError("%s names %s, which does not exist" % (variable, path))
+        return path
+    path = os.path.join(REPO, "build", "windows", relative)
+    if not os.path.isfile(path):
+        raise unittest.SkipTest("%s not built (set %s or build into build/windows)" % (relative, variable))
+    return path
+
+
+def objdump():
+    return os.environ.get("ZINDREL_OBJDUMP") or "x86_64-w64-mingw32-objdump"
