@@ -28,6 +28,7 @@ const GLenum TRIANGLES = 0x0004;
 const GLenum LEQUAL = 0x0203;
 const GLenum BACK = 0x0405;
 const GLenum CULL_FACE = 0x0B44;
+const GLenum MAX_TEXTURE_SIZE = 0x0D33;
 const GLenum DEPTH_TEST = 0x0B71;
 const GLenum TEXTURE_2D = 0x0DE1;
 const GLenum TEXTURE_WIDTH = 0x1000;
@@ -96,6 +97,7 @@ struct OglApi {
     GLenum (*glGetError)();
     const GLubyte* (*glGetString)(GLenum name);
     void (*glGetFloatv)(GLenum name, GLfloat* out);
+    void (*glGetIntegerv)(GLenum name, GLint* out);
     void (*glGenTextures)(GLsizei n, GLuint* out);
     void (*glDeleteTextures)(GLsizei n, const GLuint* names);
     void (*glBindTexture)(GLenum target, GLuint name);

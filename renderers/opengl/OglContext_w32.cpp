@@ -31,6 +31,7 @@ void LoadCoreEntryPoints()
     ogl.glGetError = ::glGetError;
     ogl.glGetString = ::glGetString;
     ogl.glGetFloatv = ::glGetFloatv;
+    ogl.glGetIntegerv = ::glGetIntegerv;
     ogl.glGenTextures = ::glGenTextures;
     ogl.glDeleteTextures = ::glDeleteTextures;
     ogl.glBindTexture = ::glBindTexture;

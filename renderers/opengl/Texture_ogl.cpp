@@ -30,8 +30,13 @@ Texture_ogl::Texture_ogl(int type, int width_, int height_, const void* texels, 
     ogl.glTexParameteri(gl::TEXTURE_2D, gl::TEXTURE_MAG_FILTER, gl::NEAREST);
     ogl.glTexParameteri(gl::TEXTURE_2D, gl::TEXTURE_MIN_FILTER, gl::NEAREST_MIPMAP_NEAREST);
 
-    // A size of 0 or less stores nothing (and so reads back as 0 x 0 below).
-    const bool sized = width > 0 && height > 0;
+    // A size of 0 or less, or beyond what the driver takes, stores nothing (and so reads back as
+    // 0 x 0 below) instead of filling a temporary the driver would refuse anyway.
+    GLint largest = 0;
+    ogl.glGetIntegerv(gl::MAX_TEXTURE_SIZE, &largest);
+    const bool sized = width > 0 && height > 0 && width <= largest && height <= largest;
+    if (!sized && !renderTarget)
+        Log("braxGraphics::CreateTexture() : (OpenGL Warning) Invalid texture size!");
     const size_t count = sized ? static_cast<size_t>(width) * static_cast<size_t>(height) : 0;
     if (renderTarget) {
         ogl.glGenFramebuffers(1, &framebufferObject);
