@@ -537,7 +537,7 @@ class Bench:
 
     def screenshot(self, save_as=None):
         """The whole screen as an Image (also written to save_as, a .png path, when given)."""
-        data = subprocess.run(["import", "-display", self.display, "-window", "root", "ppm:-"],
+        data = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"],
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=20)
         if data.returncode != 0:
