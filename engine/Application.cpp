@@ -6,7 +6,7 @@
 #include "engine/Window.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RendererTable.h"
-#include "sound/Sound.h"
+#include "engine/graphics/TextureFile.h"
 #include "sound/SoundPlayer.h"
 
 #include <algorithm>
@@ -80,6 +80,10 @@ Application::Application() : config("config.ini")
         soundPlayer->SetSoundVolume(config.GetFloat("sound_volume"));
     }
 
+    // The font file's atlas replaces the device's built-in one; a missing file leaves no font.
+    if (graphics)
+        graphics->SetFont(LoadTexture("Media\\font.braxTexture", graphics.get(), false));
+
     context.window = window.get();
     context.graphics = graphics.get();
     context.soundPlayer = soundPlayer.get();
@@ -105,11 +109,7 @@ Application::Application() : config("config.ini")
     context.afterCutsceneTask = TASK_MAINMENU;
     tasks->RequestTask(TASK_CUTSCENE);
 
-    if (soundPlayer) {
-        const int title = soundPlayer->CreateSound(context.titleMusic, true);
-        if (Sound* sound = soundPlayer->GetSound(title))
-            sound->Play2D(true, false);
-    }
+    PlayTitleMusic(context);
 
     _BindDefaultKeys();
 }

@@ -25,9 +25,11 @@ float CpuMeter::GetUsage()
 
 float CpuMeter::AddSample(const CpuTimes& now)
 {
-    const double wall = static_cast<double>(now.wall) - static_cast<double>(previous.wall);
-    const double busy = (static_cast<double>(now.kernel) - static_cast<double>(previous.kernel)) +
-                        (static_cast<double>(now.user) - static_cast<double>(previous.user));
+    // Differences in integers first: a wall-clock count (about 1.3e17) has no exact double, and
+    // its rounding would swamp the short intervals between two frames.
+    const double wall = static_cast<double>(static_cast<int64_t>(now.wall - previous.wall));
+    const double busy = static_cast<double>(static_cast<int64_t>(now.kernel - previous.kernel)) +
+                        static_cast<double>(static_cast<int64_t>(now.user - previous.user));
     previous = now;
     if (wall > 0) {
         const double usage = busy / wall / processors;

@@ -13,6 +13,7 @@ class SoundPlayer;
 class Network;
 class CpuMeter;
 class Application;
+class Sound;
 
 // The record handed to every Task::Init. The pointers are the Application's objects.
 struct GameContext {
@@ -32,6 +33,14 @@ struct GameContext {
     std::string nextCutscene;
     TaskId afterCutsceneTask = TASK_NONE;
     float difficulty = 1.0f;
+    // The title track as the sound player holds it: its index and the sound found there when it
+    // was made, so a menu finds the same track again and notices when the player released it.
+    int titleMusicIndex = -1;
+    Sound* titleMusicSound = nullptr;
 };
+
+// Plays the title track: the one made earlier while the sound player still holds it (a playing
+// track goes on unchanged), else a new one made with the music volume. Null without sound.
+Sound* PlayTitleMusic(GameContext& context);
 
 } // namespace braxGame

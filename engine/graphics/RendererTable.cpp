@@ -1,4 +1,5 @@
 #include "engine/graphics/RendererTable.h"
+#include "renderers/software/Graphics_pgl.h"
 
 #ifdef _WIN32
 #include "renderers/opengl/GraphicsFactory_ogl.h"
@@ -7,7 +8,7 @@
 namespace braxGame {
 
 const RendererEntry rendererTable[RENDERER_COUNT] = {
-    {"software", 0, nullptr, 0},
+    {"software", 0, CreateGraphics_pgl, 0},
 #ifdef _WIN32
     {"opengl3.0", 1, CreateGraphics_ogl, 0},
 #else

@@ -1,12 +1,18 @@
 #include "engine/Application.h"
 #include "engine/TaskManager.h"
+#include "game/states/CutSceneTask.h"
+#include "game/states/LoadingTask.h"
+#include "game/states/MainMenuTask.h"
 
 namespace braxGame {
 
 // The game's tasks, registered in this order: in-game, cutscene, main menu, options, lobby,
 // loading screen. Each task registers here as it joins the game.
-void RegisterGameTasks(TaskManager*)
+void RegisterGameTasks(TaskManager* manager)
 {
+    manager->RegisterTask(CutSceneTask::Create, TASK_CUTSCENE);
+    manager->RegisterTask(MainMenuTask::Create, TASK_MAINMENU);
+    manager->RegisterTask(LoadingTask::Create, TASK_LOADING);
 }
 
 } // namespace braxGame

@@ -24,6 +24,13 @@ public:
     void NewGame();
     // The next level and its entry trigger; the per-level lists start empty.
     void SetLevel(const std::string& level, const std::string& entry);
+    // Writes Save\save_0.Save through a temporary file, so a failed save never destroys the
+    // previous one; false (and a log line) when it could not be written.
+    bool Save();
+    enum LoadResult { LOAD_OK, LOAD_MISSING, LOAD_REFUSED };
+    // Reads Save\save_0.Save. A missing, foreign, outdated or damaged file is logged and leaves the
+    // record of a new game; a half-read file never reaches the record.
+    LoadResult Load();
 
     std::string sceneFile;
     std::string entryTrigger;
@@ -40,6 +47,10 @@ public:
     std::vector<bool> triggerFired;
     bool newGame = false;
     float difficulty = 1.0f;
+
+    static const unsigned int fileMagic = 0xDA7A5A55u;
+    static const int fileVersion = 110;
+    static std::string SavePath();
 
 private:
     void _ClearLevelState();

@@ -43,6 +43,7 @@ protected:
         window = dynamic_cast<Window_null*>(app->context.window);
         ASSERT_NE(window, nullptr);
         TaskManager* tasks = TaskManager::Get();
+        tasks->registry.clear(); // the game's own tasks make way for recording ones
         tasks->RegisterTask(&MakeRecordingTask<1>, 1);
         tasks->RegisterTask(&MakeRecordingTask<4>, 4);
         tasks->RegisterTask(&MakeRecordingTask<2>, 2);

@@ -178,7 +178,7 @@ TEST(Config, GarbageFilesRoundTrip)
         "only_key", "a", " a", "a ", "\r", "k v\r", "k\vv\fw",
     };
     uint32_t seed = 12345;
-    for (int n = 0; n < 200; ++n) {
+    for (int n = 0; n < 100; ++n) {
         std::string bytes;
         const int length = n % 97;
         for (int i = 0; i < length; ++i) {

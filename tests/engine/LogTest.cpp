@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,4 +32,14 @@ TEST(Log, FirstCallEmptiesThenLinesAppendWithCrLfFromAnyThread)
     for (size_t at = 0; (at = text.find("Windows Time! worker line\r\n", at)) != std::string::npos; ++at)
         ++lines;
     EXPECT_EQ(lines, 200u);
+}
+
+TEST(Log, UnopenableFileLosesTheLineQuietly)
+{
+    ScratchDir dir;
+    std::filesystem::create_directory("Log.txt");
+    Log("lost");
+    std::filesystem::remove("Log.txt");
+    Log("kept");
+    EXPECT_EQ(dir.Read("Log.txt"), "Windows Time! kept\r\n");
 }

@@ -5,8 +5,11 @@
 //
 //   opengl_scenes.exe                 runs every check; one "PASS name" or "FAIL name: why" line
 //                                     each, exit code = number of failures
-//   opengl_scenes.exe --show NAME     draws picture NAME every frame until the window closes
-//                                     (for screenshots)
+//   opengl_scenes.exe --show NAME [RENDERER]
+//                                     draws picture NAME every frame until the window closes
+//                                     (for screenshots), through the renderer table's row
+//                                     RENDERER ("opengl3.0" when not given), so the same picture
+//                                     can be compared with the software renderer's
 #include "engine/Window.h"
 #include "engine/Window_w32.h"
 #include "engine/graphics/Font.h"
@@ -389,12 +392,17 @@ int LogErrors()
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<Window> window(Window::Create(WIDTH, HEIGHT, false, 1));
+    const bool show = argc >= 3 && std::strcmp(argv[1], "--show") == 0;
+    const std::string renderer = show && argc >= 4 ? argv[3] : "opengl3.0";
+    const int row = FindRenderer(renderer);
+    if (row < 0)
+        return 1;
+    std::unique_ptr<Window> window(Window::Create(WIDTH, HEIGHT, false, rendererTable[row].windowFlag));
     window->SetTitle("Zindrel");
-    std::unique_ptr<Graphics> graphics(CreateRenderer(window.get(), static_cast<unsigned>(FindRenderer("opengl3.0"))));
+    std::unique_ptr<Graphics> graphics(CreateRenderer(window.get(), static_cast<unsigned>(row)));
     const std::vector<Scene> scenes = Scenes();
 
-    if (argc == 3 && std::strcmp(argv[1], "--show") == 0) {
+    if (show) {
         for (const Scene& scene : scenes)
             if (scene.name == std::string(argv[2])) {
                 std::printf("ready\n");

@@ -16,24 +16,28 @@ Typical use in a unittest file::
 
         def test_window(self):
             run = self.bench.run(game_exe, config="screen_windowed 1\\r\\n")
+            self.addCleanup(run.kill)
             window = run.find_window("Zindrel")
             self.assertEqual(window.size(), (640, 480))
             window.focus()
             window.key("w")
-            self.assertIn("Initializing", run.read_log())
+            self.assertIn(b"Initializing", run.read_log())
             window.close()
             self.assertEqual(run.wait(), 0)
 
 What a `Bench` owns, and removes again in `close()` (also at interpreter exit):
 
 - an Xvfb server on a free display (one whose /tmp/.X11-unix/X<N> socket and /tmp/.X<N>-lock
-  don't exist), 1280x1024x24, started without TCP and without server resets;
+  don't exist), 1280x1024x24, without TCP. The bench holds a connection to it and starts it
+  with -terminate, so it ends by itself when the bench and the programs are gone, even after a
+  SIGKILL of the bench;
 - a throw-away Wine prefix: a copy of a template prefix that is made once per Wine installation
   with `wineboot -i` (about 15 to 30 s) and kept in the cache directory. The copy hard-links the
   template's PE files (DLLs and programs, which Wine never rewrites outside an update of the
   prefix, and the template is keyed by the Wine installation) and copies everything else, so
-  it takes a fraction of a second. Its wineserver is made persistent for the bench's life, so
-  later starts are quick, and is ended with `wineserver -k` of this prefix only;
+  it takes a fraction of a second. Its wineserver lingers WINESERVER_LINGER seconds after the
+  last program, so later starts are quick, and is ended with `wineserver -k` of this prefix
+  only;
 - an ALSA configuration (ALSA_CONFIG_PATH) with a null device, or with `audio_capture=True` a
   file device that records what the program plays as raw float32 little-endian stereo at
   48000 Hz into `bench.audio_path` (`bench.read_audio()` returns the samples). Wine crashes in
@@ -46,19 +50,22 @@ What a `Bench` owns, and removes again in `close()` (also at interpreter exit):
 Wine runs with WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d" (no
 installer dialogs, no desktop files, no crash debugger) and WINEDEBUG=-all.
 
-Windows: `run.find_window(title)` waits for a mapped X window whose name is exactly `title`.
-There is no window manager: the X window of a top-level Win32 window covers its client area.
-`window.focus()` gives it the keyboard focus (XSetInputFocus), after which `window.key()`,
-`window.type()`, `window.mouse_move_relative()`, `window.click()` and so on reach the program's
-message queue and GetAsyncKeyState. `window.close()` focuses the window and presses Alt+F4,
-which the default window procedure turns into WM_SYSCOMMAND SC_CLOSE and then WM_CLOSE, the way
-a player closes it. `window.delete()` destroys the X window (xdotool windowclose), which Wine
-does not turn into WM_CLOSE: use it only to test that path.
+Windows: `run.find_window(title)` waits for a mapped X window of that run (its _NET_WM_PID)
+whose name is exactly `title`. There is no window manager: the X window of a top-level Win32
+window covers its client area. `window.focus()` gives it the keyboard focus (XSetInputFocus),
+after which `window.key()`, `window.type()`, `window.mouse_move_relative()`, `window.click()`
+and so on reach the program's message queue, raw input and GetAsyncKeyState. `window.close()`
+focuses the window and presses Alt+F4, which the default window procedure turns into
+WM_SYSCOMMAND SC_CLOSE and then WM_CLOSE, the way a player closes it. `window.delete()` destroys
+the X window (xdotool windowclose), which Wine does not turn into WM_CLOSE: the program goes on.
+`window.screenshot()` and `bench.screenshot()` give an `Image` (8-bit RGB, `pixel(x, y)`).
 
 Everything has a timeout; a run that outlives its test is killed with its own process group,
-and `close()` ends only what the bench started (its Xvfb, its prefix's wineserver and their
-process groups). Environment: ZINDREL_BENCH_CACHE sets the template directory (default
-~/.cache/zindrel), ZINDREL_BENCH_KEEP=1 keeps the scratch directories for a look afterwards.
+and `close()` ends only what the bench started (its runs, its prefix's wineserver, its Xvfb).
+A watchdog process in a session of its own does the same when the bench dies without `close()`
+(a test timeout's SIGKILL, say). Environment: ZINDREL_BENCH_CACHE sets the template directory
+(default ~/.cache/zindrel), ZINDREL_BENCH_KEEP=1 keeps the scratch directories for a look
+afterwards.
 """
 
 import atexit
@@ -68,6 +75,9 @@ import os
 import random
 import shutil
 import signal
+import socket
+import struct
+import sys
 import subprocess
 import tempfile
 import time
@@ -75,6 +85,7 @@ from array import array
 
 DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 SCREEN = (1280, 1024)
+WINESERVER_LINGER = 20
 AUDIO_RATE = 48000
 AUDIO_CHANNELS = 2
 
@@ -133,6 +144,23 @@ def _kill_group(process, grace=2.0):
             pass
 
 
+def _x_connect(path):
+    """An open X11 connection (accepted set-up, no authorisation) to a local socket, or None."""
+    connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    connection.settimeout(5)
+    try:
+        connection.connect(path)
+        # Little-endian set-up request for protocol 11.0 without authorisation data.
+        connection.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
+        status = connection.recv(1)
+        if status == b"\x01":
+            return connection
+    except OSError:
+        pass
+    connection.close()
+    return None
+
+
 class XServer:
     """An Xvfb server of our own on a display number nobody uses."""
 
@@ -152,22 +180,21 @@ class XServer:
         raise BenchError("no X server could be started (see %s)" % log_path)
 
     def _start(self, number, size, log_path, deadline):
+        # -terminate: the server ends when its last client leaves. The bench holds a connection
+        # for its whole life, so the server outlives nothing that killed the bench outright.
         with open(log_path, "ab") as log:
             process = subprocess.Popen(
-                ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp", "-noreset"],
+                ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp", "-terminate"],
                 stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
-        socket = "/tmp/.X11-unix/X%d" % number
+        path = "/tmp/.X11-unix/X%d" % number
         # Up when its socket answers; an Xvfb that lost the race for the number exits at once.
         while time.monotonic() < deadline:
             if process.poll() is not None:
                 return False
-            if os.path.exists(socket):
-                try:
-                    _run_tool(["xdpyinfo", "-display", ":%d" % number], timeout=5)
-                    self.process, self.display = process, ":%d" % number
-                    return True
-                except BenchError:
-                    pass
+            connection = _x_connect(path) if os.path.exists(path) else None
+            if connection:
+                self.process, self.display, self._connection = process, ":%d" % number, connection
+                return True
             time.sleep(0.05)
         _kill_group(process)
         return False
@@ -176,6 +203,7 @@ class XServer:
         if self.process:
             _kill_group(self.process)
             self.process = None
+            self._connection.close()
 
 
 def _cache_dir():
@@ -302,11 +330,13 @@ class Image:
         while len(fields) < 4:
             while data[pos:pos + 1].isspace():
                 pos += 1
+            if pos >= len(data):
+                raise BenchError("truncated screenshot header")
             if data[pos:pos + 1] == b"#":
-                pos = data.index(b"\n", pos) + 1
+                pos = data.find(b"\n", pos) + 1 or len(data)
                 continue
             end = pos
-            while not data[end:end + 1].isspace():
+            while end < len(data) and not data[end:end + 1].isspace():
                 end += 1
             fields.append(data[pos:end])
             pos = end
@@ -341,9 +371,6 @@ class Window:
 
     def name(self):
         return self._xdotool("getwindowname", self.id).strip()
-
-    def exists(self):
-        return self.id in self.bench.xdotool("search", "--onlyvisible", "--name", ".", check=False).split()
 
     def focus(self, timeout=5):
         """Gives the window the keyboard focus and waits until the X server says it has it."""
@@ -414,6 +441,7 @@ class Run:
                                             stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                             start_new_session=True)
         bench._runs.append(self)
+        bench._tell_watchdog("group %d" % self.process.pid)
 
     def path(self, name):
         return os.path.join(self.directory, name)
@@ -443,22 +471,24 @@ class Run:
         left = self.deadline - time.monotonic()
         return max(0.0, min(timeout, left) if timeout is not None else left)
 
-    def find_window(self, title, timeout=20):
-        """Waits for a visible window named exactly `title`; fails early when the program ends."""
+    def find_window(self, title, timeout=60):
+        """Waits for a visible window of this run named exactly `title`; fails early when the
+        program ends."""
         pattern = "^" + "".join("\\" + c if not c.isalnum() else c for c in title) + "$"
 
         def found():
             if not self.running():
                 raise BenchError("%s ended (exit code %s) before a window %r appeared:\n%s" %
                                  (os.path.basename(self.exe), self.process.returncode, title, self.stderr()))
-            ids = self.bench.xdotool("search", "--onlyvisible", "--name", pattern, check=False).split()
+            ids = self.bench.xdotool("search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+                                     "--name", pattern, check=False).split()
             return ids[0] if ids else None
         window_id = _wait_until(found, self._time_left(timeout), interval=0.1)
         if not window_id:
             raise BenchError("no window %r within %s s" % (title, timeout))
         return Window(self.bench, window_id)
 
-    def wait_for_output(self, predicate, timeout=10):
+    def wait_for_output(self, predicate, timeout=30):
         """Waits until predicate(stdout text) is true; returns the text."""
         text = _wait_until(lambda: (lambda t: t if predicate(t) else None)(self.stdout()),
                            self._time_left(timeout), interval=0.05)
@@ -466,7 +496,7 @@ class Run:
             raise BenchError("output not seen within %s s; output so far:\n%s" % (timeout, self.stdout()))
         return text
 
-    def wait(self, timeout=10):
+    def wait(self, timeout=30):
         """Waits for the program to end and returns its exit code; kills it and fails on timeout."""
         try:
             return self.process.wait(timeout=self._time_left(timeout))
@@ -478,6 +508,34 @@ class Run:
         _kill_group(self.process)
 
 
+# Runs beside a bench in a session of its own and reads what the bench starts from a pipe. When
+# the pipe closes without "done" (the bench was killed, say by a test timeout), it ends those
+# process groups and the prefix's wineserver and removes the bench's files.
+WATCHDOG = r"""
+import os, shutil, signal, subprocess, sys, time
+groups, prefixes, removals, done = [], [], [], False
+for line in sys.stdin:
+    verb, _, value = line.rstrip("\n").partition(" ")
+    if verb == "group": groups.append(int(value))
+    elif verb == "prefix": prefixes.append(value)
+    elif verb == "remove": removals.append(value)
+    elif verb == "done": done = True
+if not done:
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for group in groups:
+            try: os.killpg(group, sig)
+            except OSError: pass
+        time.sleep(1)
+    for prefix in prefixes:
+        for flag in ("-k", "-w"):
+            try:
+                subprocess.run(["wineserver", flag], env=dict(os.environ, WINEPREFIX=prefix), timeout=30,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            except Exception: pass
+    for path in removals: shutil.rmtree(path, ignore_errors=True)
+"""
+
+
 class Bench:
     """An X server, a Wine prefix and an ALSA device for a test or a suite (see the module text)."""
 
@@ -486,20 +544,35 @@ class Bench:
         self.xserver = None
         self.root = tempfile.mkdtemp(prefix="zindrel-bench-")
         self.prefix = os.path.join(self.root, "prefix")
+        self._watchdog = subprocess.Popen([sys.executable, "-c", WATCHDOG], stdin=subprocess.PIPE,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                          start_new_session=True)
+        if os.environ.get("ZINDREL_BENCH_KEEP") != "1":
+            self._tell_watchdog("remove " + self.root)
+        self._tell_watchdog("prefix " + self.prefix)
         atexit.register(self.close)
         try:
             self.xserver = XServer(os.path.join(self.root, "xvfb.log"), size=screen)
+            self._tell_watchdog("group %d" % self.xserver.process.pid)
             self.display = self.xserver.display
             self.alsa_config = os.path.join(self.root, "alsa.conf")
             self.audio_path = os.path.join(self.root, "audio.raw") if audio_capture else None
             self._write_alsa_config()
             copy_prefix(template_prefix(), self.prefix)
             self.env = _wine_env(self.prefix, self.display, self.alsa_config)
-            # Kept alive between runs: the second start in a prefix is much quicker than the first.
-            _run_wine_tool(["wineserver", "-p"], self.env, 30)
+            # Kept alive between runs, as the second start in a prefix is much quicker than the
+            # first; bounded, so a bench that was killed leaves no server behind for long.
+            _run_wine_tool(["wineserver", "-p%d" % WINESERVER_LINGER], self.env, 30)
         except BaseException:
             self.close()
             raise
+
+    def _tell_watchdog(self, line):
+        try:
+            self._watchdog.stdin.write((line + "\n").encode())
+            self._watchdog.stdin.flush()
+        except (OSError, ValueError):
+            pass
 
     def _write_alsa_config(self):
         with open(self.alsa_config, "w") as f:
@@ -510,7 +583,7 @@ class Bench:
             else:
                 f.write("pcm.!default { type null }\n")
 
-    def run(self, exe, args=(), config=None, media=None, copy_media=False, files=None, timeout=60):
+    def run(self, exe, args=(), config=None, media=None, copy_media=False, files=None, timeout=120):
         """Starts exe in a fresh scratch directory and returns the Run.
 
         config: text or bytes of config.ini (None: no file). media: a folder that becomes
@@ -564,13 +637,30 @@ class Bench:
         self._runs = []
         if os.path.isdir(self.prefix):
             env = getattr(self, "env", None) or _wine_env(self.prefix)
-            _run_wine_tool(["wineserver", "-k"], env, 30)
+            # The server saves the registry as it goes: wait for it before removing the prefix.
+            for flag in ("-k", "-w"):
+                try:
+                    _run_wine_tool(["wineserver", flag], env, 30)
+                except BenchError:
+                    pass
         if self.xserver:
             self.xserver.stop()
             self.xserver = None
         if self.root and os.environ.get("ZINDREL_BENCH_KEEP") != "1":
-            shutil.rmtree(self.root, ignore_errors=True)
+            # A Wine process that is still going away may write one last file: try again.
+            for _ in range(5):
+                shutil.rmtree(self.root, ignore_errors=True)
+                if not os.path.exists(self.root):
+                    break
+                time.sleep(0.5)
         self.root = None
+        if self._watchdog.poll() is None:
+            self._tell_watchdog("done")
+            self._watchdog.stdin.close()
+            try:
+                self._watchdog.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                _kill_group(self._watchdog)
 
     def __enter__(self):
         return self

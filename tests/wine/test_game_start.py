@@ -28,6 +28,7 @@ class _StartChecks:
 
     def test_windowed_start_logs_and_closes_with_exit_code_0(self):
         run = self.bench.run(self.exe, config=WINDOWED_800x600, files={"Log.txt": EARLIER_LOG})
+        self.addCleanup(run.kill)
         window = run.find_window("Zindrel")
         self.assertEqual(window.size(), (800, 600))
 
@@ -51,10 +52,13 @@ class _StartChecks:
         for name, config in cases.items():
             with self.subTest(config=name):
                 run = self.bench.run(self.exe, config=config)
-                window = run.find_window("Zindrel")
-                self.assertEqual(window.size(), (640, 480))
-                window.close()
-                self.assertEqual(run.wait(), 0)
+                try:
+                    window = run.find_window("Zindrel")
+                    self.assertEqual(window.size(), (640, 480))
+                    window.close()
+                    self.assertEqual(run.wait(), 0)
+                finally:
+                    run.kill()
                 self.assertEqual(run.read_file("config.ini"), config)
                 log = run.read_log()
                 self.assertIn(FIRST_LOG_LINE + b"Windows Time! braxWindow::Resize() :  "

@@ -19,8 +19,9 @@ class _ProbeChecks:
 
     def _start(self, width=640, height=480, text=False):
         args = [str(width), str(height), "--seconds", "60"] + (["--text"] if text else [])
-        run = self.bench.run(self.exe, args=args, timeout=90)
-        run.wait_for_output(lambda out: "ready" in out)
+        run = self.bench.run(self.exe, args=args)
+        self.addCleanup(run.kill)
+        run.wait_for_output(lambda out: "ready" in out, timeout=60)
         return run, run.find_window("WindowProbe")
 
     def _lines_after(self, run, mark):
@@ -40,9 +41,14 @@ class _ProbeChecks:
         for width, height in [(640, 480), (801, 601)]:
             with self.subTest(size=(width, height)):
                 run, window = self._start(width, height)
-                self.assertIn("ready client %d %d" % (width, height), run.stdout().splitlines())
-                self.assertEqual(window.size(), (width, height))
-                self._close(run, window)
+                try:
+                    self.assertIn("ready client %d %d" % (width, height), run.stdout().splitlines())
+                    self.assertEqual(window.size(), (width, height))
+                    shot = window.screenshot()
+                    self.assertEqual((shot.width, shot.height), (width, height))
+                    self._close(run, window)
+                finally:
+                    run.kill()
 
     def test_key_press_reaches_key_table_and_bound_action(self):
         run, window = self._start()

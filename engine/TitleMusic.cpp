@@ -1,0 +1,23 @@
+#include "engine/GameContext.h"
+#include "sound/Sound.h"
+#include "sound/SoundPlayer.h"
+
+namespace braxGame {
+
+Sound* PlayTitleMusic(GameContext& context)
+{
+    SoundPlayer* player = context.soundPlayer;
+    if (!player)
+        return nullptr;
+    Sound* sound = player->GetSound(context.titleMusicIndex);
+    if (!sound || sound != context.titleMusicSound) {
+        context.titleMusicIndex = player->CreateMusic(context.titleMusic);
+        sound = player->GetSound(context.titleMusicIndex);
+        context.titleMusicSound = sound;
+    }
+    if (sound)
+        sound->Play2D(true, false);
+    return sound;
+}
+
+} // namespace braxGame

@@ -1,0 +1,74 @@
+#pragma once
+#include "engine/graphics/Font.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Quads.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PGLRender;
+
+namespace braxGame {
+
+class FramePresenter;
+class Window;
+
+// The software graphics device: the PseudoGL rasterizer draws into a frame buffer of the
+// window's size, which a presenter shows in the window (Direct2D on Windows). No shaders, no
+// render targets. A presenter that cannot show anything leaves the device fully usable.
+class Graphics_pgl : public Graphics {
+public:
+    explicit Graphics_pgl(Window* window);
+    // With a presenter of the caller's (the device owns it).
+    Graphics_pgl(Window* window, FramePresenter* presenter);
+    ~Graphics_pgl() override;
+
+    int GetWidth() override;
+    int GetHeight() override;
+    void Clear(bool colour, bool depth) override;
+    void End3D() override {}
+    void Present() override;
+    void SetFont(Texture* font) override;
+    void Set3D(braxVector eye, braxVector target, braxVector up, float fov, bool depthTest) override;
+    void Set2D(float right, float bottom) override;
+    void SetModelMatrix(Matrix4 model) override;
+    Texture* CreateTexture(int type, int width, int height, const void* texels, bool renderTarget) override;
+    bool SetTexture(int type, int unit, Texture* texture) override;
+    bool SetRenderTarget(int type, Texture* texture) override { return false; }
+    Buffer* CreateBuffer(const VertexElement* layout, int stride, int count, bool dynamic) override;
+    bool SetBuffer(Buffer* buffer) override;
+    IndexBuffer* CreateIndexBuffer(int type, int count, bool dynamic) override;
+    bool SetIndexBuffer(IndexBuffer* buffer) override;
+    Shader* LoadShader(const std::string& vertexFile, const std::string& pixelFile) override { return nullptr; }
+    Shader* CreateShader() override { return nullptr; }
+    bool SetShader(Shader* shader) override { return false; }
+    bool DrawText(const std::string& text, float x, float y, braxVector colour, int alignment) override;
+    bool Draw(int polygonType, int start, int count) override;
+    bool DrawRect(Texture* texture, float x, float y, float w, float h, float uLeft, float uRight, float vTop,
+                  float vBottom) override;
+    int GetCapabilities() override { return CAPABILITY_POINTSPRITES; }
+
+    // The finished picture: GetHeight() rows of GetWidth() pixels 0xAARRGGBB, top row first.
+    const uint32_t* GetFrameBuffer() const { return frameBuffer.data(); }
+    Texture* GetFont() const { return font; }
+
+private:
+    void _CreateDefaultFont();
+    // Unbinds what DrawRect and DrawText bound for their own vertices.
+    void _UnbindOverlayArrays();
+
+    Window* window;
+    TextVertex textVertices[TEXT_MAX_VERTICES];
+    QuadVertex rectVertices[4];
+    Texture* font = nullptr; // owned
+    std::unique_ptr<PGLRender> rasterizer;
+    std::unique_ptr<FramePresenter> presenter;
+    std::vector<uint32_t> frameBuffer;
+    int frameWidth = 0;
+};
+
+// The renderer table's factory of the "software" row.
+Graphics* CreateGraphics_pgl(Window* window);
+
+} // namespace braxGame

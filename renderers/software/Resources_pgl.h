@@ -1,0 +1,64 @@
+#pragma once
+#include "engine/graphics/Graphics.h"
+
+#include <memory>
+#include <vector>
+
+class PseudoGLTexture2D;
+
+namespace braxGame {
+
+// Vertex buffer of the software device: plain memory the rasterizer reads in place.
+class Buffer_pgl : public Buffer {
+public:
+    Buffer_pgl(const VertexElement* layout, int stride, int count);
+    bool SetFormat(const VertexElement* layout) override;
+    const VertexElement* GetFormat() override { return format.data(); }
+    void SetStride(int bytes) override { stride = bytes; }
+    int GetStride() override { return stride; }
+    void* Lock() override { return vertices.data(); }
+    bool Unlock() override { return true; }
+
+    const float* Data() const { return vertices.data(); }
+
+private:
+    std::vector<float> vertices; // (stride / 4) x count floats
+    std::vector<VertexElement> format;
+    int stride;
+};
+
+// Index buffer of the software device: count x 4 bytes whatever the type.
+class IndexBuffer_pgl : public IndexBuffer {
+public:
+    IndexBuffer_pgl(int type, int count);
+    void SetType(int value) override { type = value; }
+    int GetType() override { return type; }
+    void* Lock() override { return indices.data(); }
+    bool Unlock() override { return true; }
+
+    const void* Data() const { return indices.data(); }
+
+private:
+    std::vector<uint32_t> indices;
+    int type;
+};
+
+// A software texture; Lock hands out its level 0 texels themselves.
+class Texture_pgl : public Texture {
+public:
+    explicit Texture_pgl(PseudoGLTexture2D* texture); // takes ownership
+    ~Texture_pgl() override;
+    void* Lock() override;
+    bool Unlock(bool buildMipmaps) override;
+    int GetWidth() override;
+    int GetHeight() override;
+    bool IsRenderTarget() override { return false; }
+    int GetType() override { return TEXTURE_2D; }
+
+    PseudoGLTexture2D* Wrapped() const { return texture; }
+
+private:
+    PseudoGLTexture2D* texture;
+};
+
+} // namespace braxGame

@@ -1,0 +1,110 @@
+#include "engine/ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Generous: the slowest builds (sanitizers, Wine on a busy machine) take a fraction of it, and it
+// stays below the test runner's own limit so a hang is reported as such.
+const std::chrono::seconds watchdogLimit(90);
+
+// Runs work on its own thread and fails the test, instead of hanging the run, when it has not
+// finished in a generous time. A hung thread is left behind; the failed test process ends anyway.
+void RunWithWatchdog(std::function<void()> work, std::chrono::seconds limit)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread runner([work, done] {
+        work();
+        done->set_value();
+    });
+    if (finished.wait_for(limit) == std::future_status::ready) {
+        runner.join();
+    } else {
+        runner.detach();
+        FAIL() << "did not finish within " << limit.count() << " s (a lost wake-up?)";
+    }
+}
+
+} // namespace
+
+TEST(ThreadPool, OneWorkerPerHardwareThreadAndAtLeastOne)
+{
+    EXPECT_GE(ThreadPool::HardwareThreads(), 1u);
+    EXPECT_EQ(ThreadPool::HardwareThreads(), ThreadPool::HardwareThreads()); // read once
+    ThreadPool pool;
+    EXPECT_EQ(pool.WorkerCount(), ThreadPool::HardwareThreads());
+}
+
+TEST(ThreadPool, WaitAndDestroyWithNothingQueuedReturn)
+{
+    RunWithWatchdog([] {
+        ThreadPool pool;
+        pool.Wait();
+        pool.Wait();
+    }, watchdogLimit);
+}
+
+TEST(ThreadPool, WaitReturnsOnlyWhenEveryJobRan)
+{
+    ThreadPool pool;
+    std::atomic<int> counter{0};
+    for (int i = 0; i < 100; ++i)
+        pool.Enqueue([&counter] { counter.fetch_add(1); });
+    pool.Wait();
+    EXPECT_EQ(counter.load(), 100);
+
+    // Slow jobs: Wait still sees every one of them finished, with its results visible.
+    std::vector<int> results(16, 0);
+    for (int i = 0; i < 16; ++i)
+        pool.Enqueue([&results, i] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            results[i] = i + 1;
+        });
+    pool.Wait();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(results[i], i + 1);
+
+    // The pool is reusable after a Wait.
+    pool.Enqueue([&counter] { counter.fetch_add(1); });
+    pool.Wait();
+    EXPECT_EQ(counter.load(), 101);
+}
+
+// Many short lives, four owners at once: create, maybe enqueue and wait, maybe drop queued jobs,
+// destroy. A shutdown that loses its wake-up hangs a join here sooner or later.
+TEST(ThreadPool, ManyLifeCyclesNeverHang)
+{
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    auto waited = std::make_shared<std::atomic<int>>(0); // jobs whose pool was waited for
+    RunWithWatchdog([ran, waited] {
+        std::vector<std::thread> owners;
+        for (int owner = 0; owner < 4; ++owner)
+            owners.emplace_back([ran, waited, owner] {
+                for (int cycle = 0; cycle < 40; ++cycle) {
+                    ThreadPool pool;
+                    const int jobs = (cycle + owner) % 4;
+                    for (int j = 0; j < jobs; ++j)
+                        pool.Enqueue([ran] { ran->fetch_add(1); });
+                    if (cycle % 2 == 0) {
+                        pool.Wait();
+                        waited->fetch_add(jobs);
+                    }
+                    // Otherwise the pool goes at once, its workers maybe still starting and
+                    // jobs maybe still queued (those may be dropped).
+                }
+            });
+        for (std::thread& owner : owners)
+            owner.join();
+    }, watchdogLimit);
+    EXPECT_GE(ran->load(), waited->load());
+    EXPECT_GT(waited->load(), 0);
+}

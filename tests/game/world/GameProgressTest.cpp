@@ -1,0 +1,200 @@
+#include "engine/BinaryWriter.h"
+#include "game/world/GameProgress.h"
+#include "tests/support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace braxGame;
+
+namespace {
+
+GameProgress SampleProgress()
+{
+    GameProgress p;
+    p.NewGame();
+    p.sceneFile = "Media\\zindrel_1.braxScene";
+    p.health = 73;
+    p.position = braxVector(1.5f, 2.0f, -3.25f, 1);
+    p.orientation = braxVector(0.25f, 1.75f, 0, 1);
+    p.difficulty = 2.0f;
+    p.ownedWeapons = {true, false, true};
+    p.currentWeapon = 2;
+    p.ammo = {50, 0, 12};
+    SavedEntity actor;
+    actor.type = 3;
+    actor.health = -5;
+    actor.active = true;
+    actor.position = braxVector(4, 5, 6, 1);
+    actor.heading = braxVector(0, 0, 1, 1);
+    actor.team = 2;
+    actor.dialogText = "Hello|There";
+    p.savedActors = {actor};
+    SavedEntity prop;
+    prop.type = 7;
+    prop.health = 1;
+    prop.active = false;
+    prop.position = braxVector(-1, 0, 2, 1);
+    p.savedProps = {prop};
+    p.triggerFired = {false, true};
+    p.globalValues = "door=1;";
+    return p;
+}
+
+// The file as laid down field by field, written independently of GameProgress::Save.
+std::string ReferenceBytes()
+{
+    BinaryWriter w;
+    w.U32(0xDA7A5A55u);
+    w.I32(110);
+    const std::string scene = "Media\\zindrel_1.braxScene";
+    w.U32(static_cast<uint32_t>(scene.size() + 1));
+    w.Bytes(scene.c_str(), scene.size() + 1);
+    w.I32(73);
+    w.F32(1.5f); w.F32(2.0f); w.F32(-3.25f);
+    w.F32(0.25f); w.F32(1.75f);
+    w.F32(2.0f);
+    w.I32(3); w.U8(1); w.U8(0); w.U8(1);
+    w.I32(2);
+    w.I32(3); w.I32(50); w.I32(0); w.I32(12);
+    w.I32(1);
+    w.I32(3); w.I32(-5); w.U8(1); w.F32(4); w.F32(5); w.F32(6); w.F32(0); w.F32(0); w.F32(1); w.I32(2);
+    w.U32(12); w.Bytes("Hello|There", 12);
+    w.I32(1);
+    w.I32(7); w.I32(1); w.U8(0); w.F32(-1); w.F32(0); w.F32(2);
+    w.I32(2); w.U8(0); w.U8(1);
+    w.U32(8); w.Bytes("door=1;", 8);
+    return std::string(w.Data().begin(), w.Data().end());
+}
+
+} // namespace
+
+TEST(GameProgress, SaveWritesTheFileByteForByte)
+{
+    ScratchDir dir;
+    GameProgress p = SampleProgress();
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(dir.Read("Save/save_0.Save"), ReferenceBytes());
+    EXPECT_FALSE(p.newGame);
+}
+
+TEST(GameProgress, LoadGivesBackWhatWasSaved)
+{
+    ScratchDir dir;
+    GameProgress saved = SampleProgress();
+    saved.entryTrigger = "door";
+    ASSERT_TRUE(saved.Save());
+
+    GameProgress loaded;
+    loaded.NewGame();
+    ASSERT_EQ(loaded.Load(), GameProgress::LOAD_OK);
+    EXPECT_EQ(loaded.sceneFile, saved.sceneFile);
+    EXPECT_EQ(loaded.entryTrigger, "");
+    EXPECT_TRUE(loaded.poseSaved);
+    EXPECT_FALSE(loaded.newGame);
+    EXPECT_EQ(loaded.health, 73);
+    EXPECT_EQ(loaded.position.z, -3.25f);
+    EXPECT_EQ(loaded.orientation.y, 1.75f);
+    EXPECT_EQ(loaded.difficulty, 2.0f);
+    EXPECT_EQ(loaded.ownedWeapons, saved.ownedWeapons);
+    EXPECT_EQ(loaded.currentWeapon, 2);
+    EXPECT_EQ(loaded.ammo, saved.ammo);
+    ASSERT_EQ(loaded.savedActors.size(), 1u);
+    EXPECT_EQ(loaded.savedActors[0].health, -5);
+    EXPECT_EQ(loaded.savedActors[0].dialogText, "Hello|There");
+    EXPECT_EQ(loaded.savedActors[0].heading.z, 1.0f);
+    ASSERT_EQ(loaded.savedProps.size(), 1u);
+    EXPECT_FALSE(loaded.savedProps[0].active);
+    EXPECT_EQ(loaded.savedProps[0].position.x, -1.0f);
+    EXPECT_EQ(loaded.triggerFired, saved.triggerFired);
+    EXPECT_EQ(loaded.globalValues, "door=1;");
+}
+
+TEST(GameProgress, EmptyGlobalValuesAreOneZeroByte)
+{
+    ScratchDir dir;
+    GameProgress p;
+    p.NewGame();
+    ASSERT_TRUE(p.Save());
+    const std::string bytes = dir.Read("Save/save_0.Save");
+    ASSERT_GE(bytes.size(), 5u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), std::string("\x01\0\0\0\0", 5));
+}
+
+TEST(GameProgress, BadFilesAreRefusedAndLeaveANewGame)
+{
+    const std::string good = ReferenceBytes();
+    std::string hugeCount = good;
+    hugeCount.replace(good.find(std::string("\x03\0\0\0\x01\0\x01", 7)), 4, std::string("\xff\xff\xff\x7f", 4));
+    std::string zeroText = good;
+    zeroText.replace(8, 4, std::string("\0\0\0\0", 4));
+    const struct { const char* name; std::string bytes; GameProgress::LoadResult result; const char* log; } cases[] = {
+        {"wrong magic", std::string("\x55\x5a\x7a\xdb") + good.substr(4), GameProgress::LOAD_REFUSED, "Invalid Save file: "},
+        {"version 109", good.substr(0, 4) + std::string("\x6d\0\0\0", 4) + good.substr(8), GameProgress::LOAD_REFUSED, "Save file is too old: "},
+        {"version 111", good.substr(0, 4) + std::string("\x6f\0\0\0", 4) + good.substr(8), GameProgress::LOAD_REFUSED, "Save file is too old: "},
+        {"empty", "", GameProgress::LOAD_REFUSED, "Invalid Save file: "},
+        {"truncated header", good.substr(0, 20), GameProgress::LOAD_REFUSED, "Invalid Save file: "},
+        {"truncated tail", good.substr(0, good.size() - 3), GameProgress::LOAD_REFUSED, "Invalid Save file: "},
+        {"huge count", hugeCount, GameProgress::LOAD_REFUSED, "Invalid Save file: "},
+        {"text length 0", zeroText, GameProgress::LOAD_REFUSED, "Invalid Save file: "},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        std::filesystem::create_directory("Save");
+        dir.Write("Save/save_0.Save", c.bytes);
+        GameProgress p = SampleProgress();
+        EXPECT_EQ(p.Load(), c.result) << c.name;
+        EXPECT_EQ(p.sceneFile, "Media\\zindrel_0.braxScene") << c.name;
+        EXPECT_EQ(p.health, 100) << c.name;
+        EXPECT_TRUE(p.newGame) << c.name;
+        EXPECT_TRUE(p.savedActors.empty()) << c.name;
+        EXPECT_FALSE(p.poseSaved) << c.name;
+        EXPECT_NE(dir.Read("Log.txt").find(std::string(c.log) + "\"Save\\save_0.Save\""), std::string::npos) << c.name;
+    }
+}
+
+TEST(GameProgress, MissingFileStartsANewGame)
+{
+    ScratchDir dir;
+    GameProgress p = SampleProgress();
+    EXPECT_EQ(p.Load(), GameProgress::LOAD_MISSING);
+    EXPECT_TRUE(p.newGame);
+    EXPECT_EQ(p.health, 100);
+    EXPECT_NE(dir.Read("Log.txt").find("Unable to open file: \"Save\\save_0.Save\""), std::string::npos);
+}
+
+TEST(GameProgress, AFailedSaveKeepsThePreviousFile)
+{
+    ScratchDir dir;
+    GameProgress first = SampleProgress();
+    ASSERT_TRUE(first.Save());
+    const std::string before = dir.Read("Save/save_0.Save");
+    // The temporary file can't be made: the save fails and says so.
+    std::filesystem::create_directories("Save/save_0.Save.tmp/blocked");
+    GameProgress second;
+    second.NewGame();
+    EXPECT_FALSE(second.Save());
+    EXPECT_TRUE(second.newGame);
+    EXPECT_EQ(dir.Read("Save/save_0.Save"), before);
+}
+
+TEST(GameProgress, NewGameForgetsTheLastGame)
+{
+    GameProgress p = SampleProgress();
+    p.poseSaved = true;
+    p.NewGame();
+    EXPECT_EQ(p.sceneFile, "Media\\zindrel_0.braxScene");
+    EXPECT_EQ(p.globalValues, "");
+    EXPECT_TRUE(p.ammo.empty() && p.ownedWeapons.empty() && p.savedProps.empty() && p.triggerFired.empty());
+    EXPECT_EQ(p.health, 100);
+    EXPECT_TRUE(p.newGame);
+    EXPECT_FALSE(p.poseSaved);
+
+    p.SetLevel("zindrel_1", "entry");
+    EXPECT_EQ(p.sceneFile, "Media\\zindrel_1.braxScene");
+    EXPECT_EQ(p.entryTrigger, "entry");
+    EXPECT_FALSE(p.newGame);
+    EXPECT_EQ(p.health, 100);
+}

@@ -1,0 +1,95 @@
+"""The title music starts with the program and reaches the sound device, through XAudio2 2.8 in
+game.exe and 2.7 in game_win7.exe. The device is ALSA's file plug-in under Wine."""
+
+import math
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import unittest
+import wave
+
+from bench import AUDIO_CHANNELS, AUDIO_RATE, Bench
+from programs import program
+
+TONE_HZ = 440
+TONE_AMPLITUDE = 0.5
+
+
+def make_media(folder):
+    """Media/Music/title.ogg: two seconds of a 440 Hz sine, encoded with oggenc."""
+    music = os.path.join(folder, "Music")
+    os.makedirs(music)
+    rate = 44100
+    wav = os.path.join(folder, "tone.wav")
+    with wave.open(wav, "wb") as f:
+        f.setnchannels(1)
+        f.setsampwidth(2)
+        f.setframerate(rate)
+        peak = TONE_AMPLITUDE * 32767
+        f.writeframes(b"".join(struct.pack("<h", round(peak * math.sin(2 * math.pi * TONE_HZ * i / rate)))
+                               for i in range(2 * rate)))
+    subprocess.run(["oggenc", "-Q", "-q", "4", wav, "-o", os.path.join(music, "title.ogg")],
+                   stdin=subprocess.DEVNULL, timeout=60, check=True)
+    os.unlink(wav)
+
+
+def audible_stretch(samples, channel, threshold=0.05):
+    """The samples of one channel from the first to the last one above the threshold."""
+    channel_samples = samples[channel::AUDIO_CHANNELS]
+    loud = [i for i, v in enumerate(channel_samples) if abs(v) > threshold]
+    return channel_samples[loud[0]:loud[-1] + 1] if loud else []
+
+
+def frequency(samples):
+    """Rising zero crossings per second."""
+    crossings = sum(1 for a, b in zip(samples, samples[1:]) if a < 0 <= b)
+    return crossings * AUDIO_RATE / len(samples)
+
+
+class _TitleMusicChecks:
+    program_name = None
+
+    @classmethod
+    def setUpClass(cls):
+        if not shutil.which("oggenc"):
+            raise RuntimeError("oggenc (vorbis-tools) is needed to make the test music")
+        cls.exe = program(cls.program_name)
+        cls.media = tempfile.mkdtemp(prefix="zindrel-media-")
+        cls.addClassCleanup(shutil.rmtree, cls.media, True)
+        make_media(cls.media)
+        cls.bench = Bench(audio_capture=True)
+        cls.addClassCleanup(cls.bench.close)
+
+    def test_title_music_plays_from_the_start(self):
+        run = self.bench.run(self.exe, config=b"screen_windowed 1\r\n", media=self.media)
+        self.addCleanup(run.kill)
+        window = run.find_window("Zindrel")
+        # Wait for sound, not for a time: how fast the device takes samples is Wine's business.
+        deadline = time.monotonic() + 30
+        while len(audible_stretch(self.bench.read_audio(), 0)) < AUDIO_RATE and time.monotonic() < deadline:
+            time.sleep(0.2)
+        window.close()
+        self.assertEqual(run.wait(), 0)
+
+        samples = self.bench.read_audio()
+        for channel in range(AUDIO_CHANNELS):
+            with self.subTest(channel=channel):
+                tone = audible_stretch(samples, channel)
+                self.assertGreater(len(tone), AUDIO_RATE // 2, "less than half a second of audible sound")
+                self.assertAlmostEqual(frequency(tone), TONE_HZ, delta=5)
+                self.assertLessEqual(max(abs(v) for v in tone), TONE_AMPLITUDE + 0.01)
+
+
+class GameTitleMusicTest(_TitleMusicChecks, unittest.TestCase):
+    program_name = "game"
+
+
+class GameWin7TitleMusicTest(_TitleMusicChecks, unittest.TestCase):
+    program_name = "game_win7"
+
+
+if __name__ == "__main__":
+    unittest.main()
