@@ -9,22 +9,28 @@ namespace {
 
 // How long each side polls the work flag before it sleeps on the condition. Draws of one
 // frame follow each other within microseconds, so the workers stay awake through a frame
-// and fall asleep soon after it; idle workers never keep polling.
-constexpr auto WorkerSpin = std::chrono::microseconds(200);
-constexpr auto CallerSpin = std::chrono::microseconds(50);
+// and fall asleep soon after it; idle workers never keep polling. After a short busy poll
+// the poller yields its core, so that on a crowded machine it does not hold up the very
+// thread it waits for.
+constexpr auto BusyPoll = std::chrono::microseconds(4);
+constexpr auto WorkerPoll = std::chrono::microseconds(300);
+constexpr auto CallerPoll = std::chrono::microseconds(100);
 
 template <typename Ready>
-bool _SpinUntil(Ready ready, std::chrono::microseconds budget)
+bool _PollUntil(Ready ready, std::chrono::microseconds budget, bool yieldCore = true)
 {
-    const auto until = std::chrono::steady_clock::now() + budget;
+    const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < 32; ++i) {
             if (ready())
                 return true;
             _mm_pause();
         }
-        if (std::chrono::steady_clock::now() >= until)
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waited >= budget)
             return ready();
+        if (yieldCore && waited >= BusyPoll)
+            std::this_thread::yield();
     }
 }
 
@@ -99,6 +105,8 @@ PGLPipeline::~PGLPipeline()
 void PGLPipeline::StartThread(int index)
 {
     work.store(false);
+    // Stored before the thread starts: the caller's thread may run this pipeline's jobs too.
+    threadIndex = index;
     thread = std::thread(PipelineThread, this, index);
 }
 
@@ -109,7 +117,10 @@ void PGLPipeline::Submit(const PGLRenderState& renderState, int kind, int start,
     jobCount = count;
     state = renderState;
     rasterizer.SelectSpanRoutines(state);
+    // Work first, then the claim: whoever claims the job clears work when it is done.
     work.store(true);
+    claimed.store(false);
+    generation.fetch_add(1);
     // The worker sets its flag under the mutex before it waits, so locking here orders the
     // signal after its wait began.
     if (workerSleeping.load()) {
@@ -118,9 +129,29 @@ void PGLPipeline::Submit(const PGLRenderState& renderState, int kind, int start,
     }
 }
 
+bool PGLPipeline::TryRun()
+{
+    if (claimed.exchange(true))
+        return false;
+    _RunJob();
+    _FinishJob();
+    return true;
+}
+
 void PGLPipeline::Wait()
 {
-    if (_SpinUntil([this] { return !work.load(std::memory_order_acquire); }, CallerSpin))
+    Wait(std::chrono::steady_clock::now() + StealAfter);
+}
+
+void PGLPipeline::Wait(std::chrono::steady_clock::time_point stealAt)
+{
+    auto done = [this] { return !work.load(std::memory_order_acquire); };
+    // A worker that has not taken its job by then is asleep or off its core: do it here.
+    const auto now = std::chrono::steady_clock::now();
+    const auto untilSteal = std::chrono::duration_cast<std::chrono::microseconds>(stealAt - now);
+    if ((untilSteal.count() > 0 && _PollUntil(done, untilSteal, false)) || TryRun())
+        return;
+    if (_PollUntil(done, CallerPoll))
         return;
     std::unique_lock<std::mutex> lock(mutex);
     callerSleeping.store(true);
@@ -128,13 +159,15 @@ void PGLPipeline::Wait()
     callerSleeping.store(false);
 }
 
-bool PGLPipeline::_WaitForWork()
+bool PGLPipeline::_WaitForWork(unsigned seen)
 {
-    auto ready = [this] { return work.load(std::memory_order_acquire) || !running.load(std::memory_order_relaxed); };
-    if (!_SpinUntil(ready, WorkerSpin)) {
+    auto ready = [this, seen] {
+        return generation.load(std::memory_order_acquire) != seen || !running.load(std::memory_order_relaxed);
+    };
+    if (!_PollUntil(ready, WorkerPoll)) {
         std::unique_lock<std::mutex> lock(mutex);
         workerSleeping.store(true);
-        condition.wait(lock, [this] { return work.load() || !running.load(); });
+        condition.wait(lock, [this, seen] { return generation.load() != seen || !running.load(); });
         workerSleeping.store(false);
     }
     return running.load();
@@ -166,12 +199,12 @@ void PGLPipeline::_RunJob()
 
 void PipelineThread(PGLPipeline* pipeline, int index)
 {
-    pipeline->threadIndex = index;
+    unsigned seen = pipeline->generation.load();
     while (pipeline->running.load()) {
-        if (!pipeline->_WaitForWork())
+        if (!pipeline->_WaitForWork(seen))
             break;
-        pipeline->_RunJob();
-        pipeline->_FinishJob();
+        seen = pipeline->generation.load();
+        pipeline->TryRun();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "pseudogl/PseudoGL.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -28,7 +29,8 @@ struct PGLSprite {
 };
 
 // One worker of the renderer: for every draw it transforms and clips all primitives of the
-// call and rasterizes the rows that belong to it. Submit and Wait run on the caller's thread.
+// call and rasterizes the rows that belong to it. Submit and Wait run on the caller's thread,
+// which also runs a job itself when its worker is late; the rows drawn are the same either way.
 class PGLPipeline {
 public:
     static constexpr int ScratchTriangles = 10;
@@ -39,9 +41,15 @@ public:
     void SetPipelineCount(int count) { pipelineCount = count; }
     void StartThread(int index);
     void Submit(const PGLRenderState& renderState, int kind, int start, int count);
+    // Returns when the job is done; runs it on the calling thread when the worker has not
+    // taken it by stealAt (a few microseconds after the submission without one).
     void Wait();
+    void Wait(std::chrono::steady_clock::time_point stealAt);
+    static constexpr std::chrono::microseconds StealAfter{2};
+    // Runs the posted job here unless another thread has taken it; true when it ran here.
+    bool TryRun();
 
-    // Primitive i of the job, on the worker thread.
+    // Primitive i of the job, on the thread that runs it.
     void DrawTriangle(int start, int i);
     void DrawQuad(int start, int i);
     void DrawSprite(int start, int i);
@@ -60,7 +68,7 @@ private:
     void _RunJob();
     unsigned _FetchIndex(int position) const;
     void _FetchVertex(unsigned n, PGLTriangle& out, int slot) const;
-    bool _WaitForWork();
+    bool _WaitForWork(unsigned seen);
     void _FinishJob();
 
     PGLRenderState state;
@@ -77,8 +85,11 @@ private:
     std::mutex mutex;
     std::atomic<bool> work{false};
     int pipelineCount = 1;
-    // Either side spins briefly on work before it sleeps on the condition; a side signals
-    // only when the other one is asleep, so a quick hand-over costs no system call.
+    // Either side polls briefly before it sleeps on the condition; a side signals only when
+    // the other one is asleep, so a quick hand-over costs no system call. A posted job is run
+    // by whichever thread claims it first: the worker, or the caller when the worker is late.
+    std::atomic<bool> claimed{true};
+    std::atomic<unsigned> generation{0};
     std::atomic<bool> workerSleeping{false};
     std::atomic<bool> callerSleeping{false};
 };

@@ -163,7 +163,6 @@ void PGLRasterizer::RasterizeTriangle(const PGLTriangle& triangle, int threadInd
 
     // Attributes: 0 inverse w, 1 to 4 u and v of both units, 5 depth.
     Attribute attributes[6];
-    int attributeCount = 1;
     attributes[0] = setUp(wA, wB, wC);
 
     PGLSpan span;
@@ -171,8 +170,8 @@ void PGLRasterizer::RasterizeTriangle(const PGLTriangle& triangle, int threadInd
     for (int unit = 0; unit < 2; ++unit) {
         PseudoGLTexture2D* texture = state.textures[unit];
         if (!texture) {
-            attributes[1 + 2 * unit] = setUp(0, 0, 0);
-            attributes[2 + 2 * unit] = setUp(0, 0, 0);
+            attributes[1 + 2 * unit] = Attribute{0, 0, 0, 0, 0, 0};
+            attributes[2 + 2 * unit] = Attribute{0, 0, 0, 0, 0, 0};
             continue;
         }
         const braxGame::braxVector* coords = unit == 0 ? triangle.texCoord0 : triangle.texCoord1;
@@ -191,7 +190,7 @@ void PGLRasterizer::RasterizeTriangle(const PGLTriangle& triangle, int threadInd
         const float m = perspective ? std::fmax(std::fmax(wA, wB), wC) : 1.0f;
         _ChooseLevel(texture, attributes[1 + 2 * unit].stepX, attributes[2 + 2 * unit].stepX, m, span, unit);
     }
-    attributeCount = 5;
+    int attributeCount = 5;
     int zStep = 0;
     if (state.depthTest) {
         attributes[5] = setUp(triangle.position[A.source].z * 8388608.0f, triangle.position[B.source].z * 8388608.0f,

@@ -226,7 +226,11 @@ int PGLRender::Draw(int kind, int start, int count)
 {
     for (int i = 0; i < pipelineCount; ++i)
         pipelines[i]->Submit(state, kind, start, count);
+    const auto stealAt = std::chrono::steady_clock::now() + PGLPipeline::StealAfter;
+    // The caller's thread takes the last share itself instead of idling, and any share whose
+    // worker is late.
+    pipelines[pipelineCount - 1]->TryRun();
     for (int i = 0; i < pipelineCount; ++i)
-        pipelines[i]->Wait();
+        pipelines[i]->Wait(stealAt);
     return PGL_DONE;
 }

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 PGLTexture2D::PGLTexture2D(int width_, int height_)
-    : level0(new uint32_t[static_cast<size_t>(std::max(width_, 0)) * std::max(height_, 0)]),
+    : level0(new uint32_t[std::max<size_t>(static_cast<size_t>(std::max(width_, 0)) * std::max(height_, 0), 1)]()),
       width(width_), height(height_)
 {
+    // An empty texture still holds one (black) texel, so that sampling it stays in bounds.
 }
 
 int PGLTexture2D::GetMipWidth(int level)

@@ -49,8 +49,8 @@ float CalculatePositionalGain(float radius, braxVector soundPosition, braxVector
     const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (distance >= radius)
         return 0.0f;
-    const float near = 1.0f - distance / radius;
-    return near * near * near * near;
+    const float closeness = 1.0f - distance / radius;
+    return closeness * closeness * closeness * closeness;
 }
 
 Sound_xaudio::Sound_xaudio(std::string fileName_, SoundEngine* engine, bool streamed_, SoundCache* cache_)

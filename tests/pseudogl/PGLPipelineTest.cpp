@@ -1,0 +1,128 @@
+#include "pseudogl/PGLPipeline.h"
+#include "pseudogl/PGLRender.h"
+#include "tests/pseudogl/PGLTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using braxGame::braxVector;
+
+namespace {
+
+PGLTriangle _Triangle(float z0, float z1, float z2)
+{
+    PGLTriangle t;
+    const float z[3] = {z0, z1, z2};
+    for (int v = 0; v < 3; ++v) {
+        t.position[v] = braxVector(static_cast<float>(v), static_cast<float>(2 * v), z[v], 1.0f + z[v]);
+        t.colour[v] = braxVector(0.1f * v, 0, 0, 1);
+        t.texCoord0[v] = braxVector(static_cast<float>(v), -static_cast<float>(v), 0, 1);
+        t.texCoord1[v] = braxVector(10.0f * v, 0, 0, 1);
+    }
+    return t;
+}
+
+TEST(PGLPipeline, NearPlaneClipping)
+{
+    PGLTriangle out[2];
+    EXPECT_EQ(PGLPipeline::ClipNearPlane(_Triangle(0, -1, 0), out), 0);
+    EXPECT_EQ(PGLPipeline::ClipNearPlane(_Triangle(-2, -1, -3), out), 0);
+
+    ASSERT_EQ(PGLPipeline::ClipNearPlane(_Triangle(1, 2, 3), out), 1);
+    EXPECT_EQ(out[0].position[2].z, 3.0f);
+
+    // Vertex 1 behind (z = -1) with vertex 0 at z = 1 and vertex 2 at z = 1: the cuts lie halfway.
+    const PGLTriangle one = _Triangle(1, -1, 1);
+    ASSERT_EQ(PGLPipeline::ClipNearPlane(one, out), 2);
+    // First: slot 1 = cut on the edge from vertex 2 to vertex 1; second: slot 1 = cut from 0 to 1
+    // and slot 2 takes the first cut's position with its own colour.
+    EXPECT_EQ(out[0].position[1].z, 0.0f);
+    EXPECT_FLOAT_EQ(out[0].position[1].x, 1.5f);
+    EXPECT_FLOAT_EQ(out[0].position[1].w, 1.0f);
+    EXPECT_FLOAT_EQ(out[0].texCoord0[1].x, 1.5f);
+    EXPECT_FLOAT_EQ(out[0].texCoord1[1].x, 15.0f);
+    EXPECT_EQ(out[0].colour[1].x, one.colour[1].x);
+    EXPECT_FLOAT_EQ(out[1].position[1].x, 0.5f);
+    EXPECT_EQ(out[1].position[1].z, 0.0f);
+    EXPECT_EQ(out[1].colour[1].x, one.colour[1].x);
+    EXPECT_FLOAT_EQ(out[1].position[2].x, 1.5f);
+    EXPECT_EQ(out[1].colour[2].x, one.colour[2].x);
+    EXPECT_EQ(out[1].position[0].x, 0.0f);
+
+    // Two behind: the inside vertex keeps its slot and the others move onto it.
+    struct Case {
+        float z0, z1, z2;
+        int inside;
+    };
+    const Case twoBehind[] = {{1, -1, -1, 0}, {-1, 1, -1, 1}, {-1, -1, 1, 2}};
+    for (const Case& c : twoBehind) {
+        const PGLTriangle t = _Triangle(c.z0, c.z1, c.z2);
+        ASSERT_EQ(PGLPipeline::ClipNearPlane(t, out), 1);
+        for (int slot = 0; slot < 3; ++slot) {
+            if (slot == c.inside) {
+                EXPECT_EQ(out[0].position[slot].z, t.position[slot].z);
+            } else {
+                EXPECT_EQ(out[0].position[slot].z, 0.0f);
+                EXPECT_FLOAT_EQ(out[0].position[slot].x, 0.5f * (t.position[slot].x + t.position[c.inside].x));
+            }
+        }
+    }
+}
+
+TEST(PGLPipeline, TransformDividesByWAndKeepsOneOverW)
+{
+    PGLRender gl(8, 8, nullptr, 1);
+    PGLRenderState state = gl.GetState();
+    const float positions[] = {2, 4, 1, 2, -2, 2, 0.5f, 0.5f, 0, 0, 2, 4};
+    state.positionArray = {positions, 16, 4};
+    PGLPipeline pipeline;
+    pipeline._SetState(state);
+    PGLTriangle out[2];
+    const unsigned vertices[3] = {0, 1, 2};
+    ASSERT_EQ(pipeline._TransformTriangle(vertices, out), 1);
+    EXPECT_FLOAT_EQ(out[0].position[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(out[0].position[0].y, 2.0f);
+    EXPECT_FLOAT_EQ(out[0].position[0].z, 0.5f);
+    EXPECT_FLOAT_EQ(out[0].position[0].w, 0.5f);
+    EXPECT_FLOAT_EQ(out[0].position[1].x, -4.0f);
+    EXPECT_FLOAT_EQ(out[0].position[2].w, 0.25f);
+    // Missing arrays give white and zero texture coordinates.
+    EXPECT_EQ(out[0].colour[2].x, 1.0f);
+    EXPECT_EQ(out[0].texCoord0[2].y, 0.0f);
+}
+
+TEST(PGLPipeline, QuadsSplitIntoQ0Q1Q2AndQ2Q3Q0)
+{
+    // A square whose four corners have four colours: flat colouring shows which corner is
+    // each triangle's vertex 0. Indices reorder the corners.
+    PGLRender gl(16, 16, nullptr, 2);
+    gl.Clear(true, true);
+    PixelVertices v(16, 16);
+    v.Add(16, 0, 0.5f, 0, 0, 0xFF0000FFu);  // 0 top right, blue
+    v.Add(0, 0, 0.5f, 0, 0, 0xFF00FF00u);   // 1 top left, green
+    v.Add(0, 16, 0.5f, 0, 0, 0xFFFF0000u);  // 2 bottom left, red
+    v.Add(16, 16, 0.5f, 0, 0, 0xFFFFFFFFu); // 3 bottom right, white
+    v.Bind(gl);
+    const uint16_t indices[] = {1, 2, 3, 0};
+    gl.SetIndexArray(PGL_INDEX_16, indices, 2);
+    gl.Draw(PGL_QUADS, 0, 1);
+    // (1, 2, 3) is the lower-left half in green, (3, 0, 1) the upper-right half in white.
+    EXPECT_EQ(PixelAt(gl, 2, 12), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(gl, 12, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(CoveredPixels(gl), 256);
+}
+
+TEST(PGLPipeline, SpritesBehindTheNearPlaneAreNotDrawn)
+{
+    PGLRender gl(16, 16, nullptr, 1);
+    gl.Clear(true, true);
+    const float positions[] = {0, 0, 0, 1, 0, 0, -0.5f, 1, 0, 0, 0.5f, 1};
+    const float sizes[] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    gl.SetArray(PGL_POSITION_ARRAY, positions, 16, 4);
+    gl.SetArray(PGL_SPRITE_SIZE_ARRAY, sizes, 8, 2);
+    gl.Draw(PGL_SPRITES, 0, 2);
+    EXPECT_EQ(CoveredPixels(gl), 0);
+    gl.Draw(PGL_SPRITES, 2, 1);
+    EXPECT_EQ(CoveredPixels(gl), 16);
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "pseudogl/PGLRasterizer.h"
+#include "pseudogl/PGLRender.h"
+#include "pseudogl/PGLSpanRoutines.h"
+#include "tests/pseudogl/PGLTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+TEST(PGLRasterizer, ClockwiseTrianglesAreCulledAndCounterClockwiseOnesDrawn)
+{
+    PGLRender gl(32, 32, nullptr, 2);
+    gl.Clear(true, true);
+    PixelVertices v(32, 32);
+    v.Add(16, 2);
+    v.Add(30, 28); // clockwise on screen (y down): top, bottom right, bottom left
+    v.Add(2, 28);
+    v.Add(16, 2);
+    v.Add(2, 28);
+    v.Add(30, 28);
+    v.Bind(gl);
+    gl.Draw(PGL_TRIANGLES, 0, 1);
+    EXPECT_EQ(CoveredPixels(gl), 0);
+    gl.Draw(PGL_TRIANGLES, 3, 1);
+    EXPECT_GT(CoveredPixels(gl), 250);
+}
+
+TEST(PGLRasterizer, FrontFacingTrianglesWithTwoTopVerticesOnOneRowAreDrawn)
+{
+    // Top edge from (40, 10) to (42, 10) and a long edge leaning left to (5, 20): the top pair's
+    // y difference of 0 must not decide the facing. Every order of the same cycle gives the
+    // same rows, and nothing lands above the top edge.
+    const float corners[3][2] = {{40, 10.25f}, {5, 20}, {42, 10.25f}};
+    for (int first = 0; first < 3; ++first) {
+        PGLRender gl(64, 32, nullptr, 3);
+        gl.Clear(true, true);
+        PixelVertices v(64, 32);
+        for (int i = 0; i < 3; ++i)
+            v.Add(corners[(first + i) % 3][0], corners[(first + i) % 3][1]);
+        v.Bind(gl);
+        gl.Draw(PGL_TRIANGLES, 0, 1);
+        for (int y = 0; y <= 10; ++y)
+            EXPECT_EQ(CoveredInRow(gl, y), 0) << "row " << y << " order " << first;
+        for (int y = 11; y < 17; ++y)
+            EXPECT_GT(CoveredInRow(gl, y), 0) << "row " << y << " order " << first;
+        for (int y = 20; y < 32; ++y)
+            EXPECT_EQ(CoveredInRow(gl, y), 0) << "row " << y << " order " << first;
+    }
+}
+
+TEST(PGLRasterizer, TheBottomRowAndRightColumnAreDrawn)
+{
+    PGLRender gl(16, 16, nullptr, 4);
+    gl.Clear(true, true);
+    PixelVertices v(16, 16);
+    v.Add(0, 0);
+    v.Add(0, 16);
+    v.Add(16, 16);
+    v.Add(16, 0);
+    v.Bind(gl);
+    gl.Draw(PGL_QUADS, 0, 1);
+    EXPECT_EQ(CoveredInRow(gl, 15), 16);
+    EXPECT_EQ(CoveredPixels(gl), 256);
+
+    // A sliver wholly inside the bottom row.
+    gl.Clear(true, true);
+    PixelVertices sliver(16, 16);
+    sliver.Add(2, 14.5f);
+    sliver.Add(2, 15.9f);
+    sliver.Add(14, 15.9f);
+    sliver.Bind(gl);
+    gl.Draw(PGL_TRIANGLES, 0, 1);
+    EXPECT_GT(CoveredInRow(gl, 15), 0);
+    EXPECT_EQ(CoveredPixels(gl), CoveredInRow(gl, 15));
+}
+
+TEST(PGLRasterizer, TrianglesAreFlatColouredWithTheirFirstVertexColour)
+{
+    PGLRender gl(32, 32, nullptr, 1);
+    gl.Clear(true, true);
+    PixelVertices v(32, 32);
+    v.Add(16, 0, 0.5f, 0, 0, 0xFFFF0000u);
+    v.Add(0, 32, 0.5f, 0, 0, 0xFF00FF00u);
+    v.Add(32, 32, 0.5f, 0, 0, 0xFF0000FFu);
+    v.Bind(gl);
+    gl.Draw(PGL_TRIANGLES, 0, 1);
+    int red = 0;
+    for (int i = 0; i < 32 * 32; ++i) {
+        const uint32_t p = gl.GetColourBuffer()[i];
+        EXPECT_TRUE(p == 0 || p == 0xFFFF0000u) << std::hex << p;
+        red += p == 0xFFFF0000u;
+    }
+    EXPECT_GT(red, 400);
+}
+
+TEST(PGLRasterizer, MipLevelFollowsTexelsPerPixel)
+{
+    struct Case {
+        int size; // pixels the 64-texel texture is drawn across
+        uint32_t colour;
+    };
+    const uint32_t levelColours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+    const Case cases[] = {{64, levelColours[0]}, {32, levelColours[0]}, {16, levelColours[2]}, {8, levelColours[3]},
+                          {4, levelColours[3]}};
+    for (const Case& c : cases) {
+        PGLRender gl(64, 64, nullptr, 2);
+        gl.Clear(true, true);
+        std::vector<uint32_t> texels(64 * 64, levelColours[0]);
+        std::unique_ptr<PseudoGLTexture2D> texture(gl.CreateTexture(64, 64, texels.data(), 32));
+        texture->BuildMipmaps();
+        for (int level = 0; level < 3; ++level)
+            for (int i = 0; i < texture->GetMipWidth(level) * texture->GetMipHeight(level); ++i)
+                texture->GetMipLevel(level)[i] = levelColours[level + 1];
+        gl.SetTexture(0, texture.get());
+        gl.SetState(PGL_PROJECTION_MODE, PGL_PERSPECTIVE); // texels as they are
+        PixelVertices v(64, 64);
+        const float s = static_cast<float>(c.size);
+        v.Add(0, 0, 0.5f, 0, 0);
+        v.Add(0, s, 0.5f, 0, 1);
+        v.Add(s, s, 0.5f, 1, 1);
+        v.Add(s, 0, 0.5f, 1, 0);
+        v.Bind(gl);
+        gl.Draw(PGL_QUADS, 0, 1);
+        EXPECT_EQ(PixelAt(gl, c.size / 2, c.size / 2), c.colour) << c.size;
+    }
+}
+
+TEST(PGLRasterizer, SpritesClippedAtTheLeftEdgeStartWithAdvancedTextureCoordinates)
+{
+    PGLRender gl(16, 16, nullptr, 2);
+    gl.Clear(true, true);
+    std::vector<uint32_t> texels(8);
+    for (int i = 0; i < 8; ++i)
+        texels[i] = 0xFF000000u | static_cast<uint32_t>(i * 32);
+    std::unique_ptr<PseudoGLTexture2D> texture(gl.CreateTexture(8, 1, texels.data(), 32));
+    gl.SetTexture(0, texture.get());
+    // Eight pixels wide, centred at x = -1 in normalised terms: screen columns -4 to 4.
+    const float position[] = {-1.0f, 0, 0.5f, 1};
+    const float size[] = {1.0f, 1.0f};
+    gl.SetArray(PGL_POSITION_ARRAY, position, 16, 4);
+    gl.SetArray(PGL_SPRITE_SIZE_ARRAY, size, 8, 2);
+    gl.Draw(PGL_SPRITES, 0, 1);
+    EXPECT_EQ(CoveredInRow(gl, 8), 4); // columns 0 to 3 show texels 4 to 7
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(((PixelAt(gl, x, 8) & 0xFF) + 16) / 32, static_cast<uint32_t>(x + 4)) << x;
+}
+
+} // namespace
+
+namespace {
+
+TEST(PGLRasterizer, SpanRoutinesFollowTexturesDepthTestAndProjection)
+{
+    PGLRender gl(4, 4, nullptr, 1);
+    std::unique_ptr<PseudoGLTexture2D> texture(gl.CreateTexture(2, 2, nullptr, 32));
+    PseudoGLTexture2D* t = texture.get();
+    struct Case {
+        PseudoGLTexture2D* unit0;
+        PseudoGLTexture2D* unit1;
+        bool depth, perspective;
+        PGLSpanRoutine primary, secondary;
+    };
+    const Case cases[] = {
+        {t, nullptr, true, true, SpanFillTexturedDepthPerspective, SpanFillTexturedDepth},
+        {t, nullptr, true, false, SpanFillTexturedDepth, SpanFillTexturedDepth},
+        {t, nullptr, false, true, SpanFillTexturedPerspective, SpanFillTextured},
+        {t, nullptr, false, false, SpanFillTextured, SpanFillTextured},
+        {t, t, true, true, SpanFillMultiTexturedDepthPerspective, SpanFillMultiTexturedDepth},
+        {t, t, true, false, SpanFillMultiTexturedDepth, SpanFillMultiTexturedDepth},
+        {nullptr, nullptr, false, true, SpanFillSolid, SpanFillSolid},
+        {nullptr, t, false, false, SpanFillSolid, SpanFillSolid},
+        {t, t, false, true, SpanFillGeneral, SpanFillGeneral},
+        {nullptr, nullptr, true, false, SpanFillGeneral, SpanFillGeneral},
+        {nullptr, t, true, true, SpanFillGeneral, SpanFillGeneral},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        PGLRenderState state = gl.GetState();
+        state.textures[0] = c.unit0;
+        state.textures[1] = c.unit1;
+        state.depthTest = c.depth;
+        state.unitModes[0] = c.perspective ? 1 : 0;
+        PGLRasterizer rasterizer;
+        rasterizer.SelectSpanRoutines(state);
+        EXPECT_EQ(rasterizer.PrimaryRoutine(), c.primary) << "row " << row;
+        EXPECT_EQ(rasterizer.SecondaryRoutine(), c.secondary) << "row " << row;
+        ++row;
+    }
+}
+
+} // namespace

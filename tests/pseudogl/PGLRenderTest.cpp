@@ -1,0 +1,280 @@
+#include "pseudogl/PGLRender.h"
+#include "tests/pseudogl/PGLTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+using braxGame::Matrix4;
+
+namespace {
+
+TEST(PGLRender, PipelineCountIsTheHardwareCountCappedAtEightAndAtLeastOne)
+{
+    EXPECT_EQ(PGLRender::PipelineCountFor(0), 1);
+    EXPECT_EQ(PGLRender::PipelineCountFor(1), 1);
+    EXPECT_EQ(PGLRender::PipelineCountFor(6), 6);
+    EXPECT_EQ(PGLRender::PipelineCountFor(8), 8);
+    EXPECT_EQ(PGLRender::PipelineCountFor(64), 8);
+    PGLRender gl(4, 4, nullptr);
+    EXPECT_GE(gl.GetPipelineCount(), 1);
+    EXPECT_LE(gl.GetPipelineCount(), 8);
+    EXPECT_EQ(PGLRender(4, 4, nullptr, 3).GetPipelineCount(), 3);
+}
+
+TEST(PGLRender, SettersReportDoneRefusedOrUnknown)
+{
+    PGLRender gl(8, 8, nullptr, 1);
+    struct Case {
+        int state, value, result;
+    };
+    const Case states[] = {
+        {PGL_DEPTH_TEST, PGL_ENABLE, PGL_DONE},        {PGL_DEPTH_TEST, 2, PGL_VALUE_REFUSED},
+        {PGL_DEPTH_WRITE, PGL_DISABLE, PGL_DONE},      {PGL_DEPTH_WRITE, -1, PGL_VALUE_REFUSED},
+        {PGL_TEXTURE0_SWITCH, PGL_TEXTURE_ON, PGL_DONE}, {PGL_TEXTURE1_SWITCH, 0, PGL_VALUE_REFUSED},
+        {PGL_PROJECTION_MODE, PGL_PERSPECTIVE, PGL_DONE}, {PGL_PROJECTION_MODE, 7, PGL_VALUE_REFUSED},
+        {5, 0, PGL_UNKNOWN},                           {-1, 0, PGL_UNKNOWN},
+    };
+    for (const Case& c : states)
+        EXPECT_EQ(gl.SetState(c.state, c.value), c.result) << c.state << " " << c.value;
+    EXPECT_TRUE(gl.GetState().depthTest);
+    EXPECT_TRUE(gl.GetState().Perspective());
+
+    const float data[4] = {};
+    EXPECT_EQ(gl.SetArray(PGL_SPRITE_OFFSET_ARRAY, data, 16, 2), PGL_DONE);
+    EXPECT_EQ(gl.GetState().spriteOffsetArray.data, data);
+    EXPECT_EQ(gl.SetArray(6, data, 16, 2), PGL_UNKNOWN);
+
+    const uint16_t indices[3] = {0, 1, 2};
+    EXPECT_EQ(gl.SetIndexArray(PGL_INDEX_16, indices, 2), PGL_DONE);
+    EXPECT_EQ(gl.SetIndexArray(1, nullptr, 4), PGL_INDEX_TYPE_REFUSED);
+    EXPECT_EQ(gl.GetState().indexData, indices);
+    EXPECT_EQ(gl.SetIndexArray(PGL_INDEX_32, nullptr, 4), PGL_DONE);
+    EXPECT_EQ(gl.GetState().indexType, PGL_INDEX_32);
+
+    EXPECT_EQ(gl.SetTexture(1, nullptr), PGL_DONE);
+    EXPECT_EQ(gl.SetTexture(2, nullptr), PGL_UNKNOWN);
+    EXPECT_EQ(gl.SetMatrix(3, Matrix4()), PGL_UNKNOWN);
+}
+
+TEST(PGLRender, ModelViewProjectionIsProjectionTimesViewTimesModel)
+{
+    PGLRender gl(8, 8, nullptr, 1);
+    Matrix4 p, v, m;
+    for (int i = 0; i < 16; ++i) {
+        p[i] = static_cast<float>(i % 5) - 1.0f;
+        v[i] = static_cast<float>((i * 7) % 3);
+        m[i] = static_cast<float>(i) * 0.5f;
+    }
+    EXPECT_EQ(gl.SetMatrix(PGL_PROJECTION_MATRIX, p), PGL_DONE);
+    EXPECT_EQ(gl.SetMatrix(PGL_VIEW_MATRIX, v), PGL_DONE);
+    EXPECT_EQ(gl.SetMatrix(PGL_MODEL_MATRIX, m), PGL_DONE);
+    const Matrix4 expected = p.Multiply(v).Multiply(m);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(gl.GetState().modelViewProjection[i], expected[i]) << i;
+    EXPECT_FLOAT_EQ(gl.GetState().viewProjection[5], p.Multiply(v)[5]);
+}
+
+TEST(PGLRender, ClearSetsColourAndDepthSeparately)
+{
+    PGLRender gl(640, 480, nullptr, 1);
+    EXPECT_EQ(gl.GetColourBufferSize(), 1228800);
+    EXPECT_EQ(gl.GetDepthBufferSize(), 1228800);
+    gl.Clear(true, true);
+    gl.GetDepthBuffer()[7] = 1234;
+    gl.GetColourBuffer()[7] = 99;
+    gl.Clear(true, false);
+    EXPECT_EQ(gl.GetColourBuffer()[7], 0u);
+    EXPECT_EQ(gl.GetDepthBuffer()[7], 1234u);
+    EXPECT_EQ(gl.GetDepthBuffer()[8], 0xFFFFFFFFu);
+}
+
+TEST(PGLRender, EmptyAndUnknownDrawsReturnDoneAndChangeNothing)
+{
+    PGLRender gl(16, 16, nullptr, 4);
+    gl.Clear(true, true);
+    PixelVertices v(16, 16);
+    v.Add(0, 0);
+    v.Add(0, 16);
+    v.Add(16, 0);
+    v.Bind(gl);
+    EXPECT_EQ(gl.Draw(PGL_TRIANGLES, 0, 0), PGL_DONE);
+    EXPECT_EQ(gl.Draw(7, 0, 1), PGL_DONE);
+    EXPECT_EQ(CoveredPixels(gl), 0);
+    EXPECT_EQ(gl.Draw(PGL_TRIANGLES, 0, 1), PGL_DONE);
+    EXPECT_GT(CoveredPixels(gl), 0);
+}
+
+TEST(PGLRender, CallerBufferPitchAndCopiesOut)
+{
+    std::vector<uint32_t> frame(4 * 2, 0);
+    PGLRender gl(4, 2, frame.data(), 1);
+    EXPECT_EQ(gl.GetColourBuffer(), frame.data());
+    EXPECT_EQ(gl.GetPitch(), 4);
+    for (int i = 0; i < 8; ++i)
+        frame[i] = static_cast<uint32_t>(i + 1);
+
+    std::vector<uint32_t> same(8, 0);
+    gl.CopyColourBuffer(same.data(), 4, 2, 4);
+    EXPECT_EQ(same, frame);
+
+    // Twice as large: each pixel twice in a row, each row twice; the pitch's extra column kept.
+    std::vector<uint32_t> large(9 * 4, 77);
+    gl.CopyColourBuffer(large.data(), 8, 4, 9);
+    const std::vector<uint32_t> expected = {1, 1, 2, 2, 3, 3, 4, 4, 77, 1, 1, 2, 2, 3, 3, 4, 4, 77,
+                                            5, 5, 6, 6, 7, 7, 8, 8, 77, 5, 5, 6, 6, 7, 7, 8, 8, 77};
+    EXPECT_EQ(large, expected);
+}
+
+TEST(PGLRender, MergeByDepthTakesNearerOrEqualPixelsAndCopyStateKeepsTheFrame)
+{
+    PGLRender a(2, 1, nullptr, 1), b(2, 1, nullptr, 1);
+    a.GetDepthBuffer()[0] = 10, a.GetDepthBuffer()[1] = 10;
+    a.GetColourBuffer()[0] = 1, a.GetColourBuffer()[1] = 1;
+    b.GetDepthBuffer()[0] = 10, b.GetDepthBuffer()[1] = 11;
+    b.GetColourBuffer()[0] = 2, b.GetColourBuffer()[1] = 2;
+    a.MergeByDepth(&b);
+    EXPECT_EQ(a.GetColourBuffer()[0], 2u);
+    EXPECT_EQ(a.GetColourBuffer()[1], 1u);
+
+    b.SetState(PGL_DEPTH_TEST, PGL_ENABLE);
+    Matrix4 m;
+    m[3] = 5;
+    b.SetMatrix(PGL_MODEL_MATRIX, m);
+    a.CopyState(&b);
+    EXPECT_TRUE(a.GetState().depthTest);
+    EXPECT_EQ(a.GetState().modelViewProjection[3], 5.0f);
+    EXPECT_NE(a.GetState().colourBuffer, b.GetState().colourBuffer);
+}
+
+// A scene that exercises every span routine, quads, sprites, indices and clipping.
+uint64_t _RenderScene(int pipelines, int* covered = nullptr)
+{
+    const int width = 150, height = 97;
+    PGLRender gl(width, height, nullptr, pipelines);
+    gl.Clear(true, true);
+    std::mt19937 random(99);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+
+    std::vector<uint32_t> texels(64 * 32);
+    for (uint32_t& t : texels)
+        t = static_cast<uint32_t>(random()) | 0x20000000u;
+    std::unique_ptr<PseudoGLTexture2D> t0(gl.CreateTexture(64, 32, texels.data(), 32));
+    std::unique_ptr<PseudoGLTexture2D> t1(gl.CreateTexture(16, 16, texels.data(), 32));
+    t0->BuildMipmaps();
+
+    // Vertices: x, y, z, w; colour; two texture coordinate pairs; sprite size.
+    const int vertexCount = 600;
+    std::vector<float> data(static_cast<size_t>(vertexCount) * 14);
+    for (int i = 0; i < vertexCount; ++i) {
+        float* v = &data[static_cast<size_t>(i) * 14];
+        const float w = uniform(0.5f, 3.0f);
+        v[0] = uniform(-1.4f, 1.4f) * w, v[1] = uniform(-1.4f, 1.4f) * w, v[2] = uniform(-0.3f, 1.0f) * w, v[3] = w;
+        v[4] = uniform(0, 1), v[5] = uniform(0, 1), v[6] = uniform(0, 1), v[7] = uniform(0.2f, 1);
+        v[8] = uniform(-2, 2), v[9] = uniform(-2, 2), v[10] = uniform(-1, 1), v[11] = uniform(-1, 1);
+        v[12] = uniform(0.05f, 0.5f), v[13] = uniform(0.05f, 0.5f);
+    }
+    std::vector<uint32_t> indices(vertexCount);
+    for (int i = 0; i < vertexCount; ++i)
+        indices[i] = static_cast<uint32_t>((i * 7) % vertexCount);
+    gl.SetArray(PGL_POSITION_ARRAY, &data[0], 56, 4);
+    gl.SetArray(PGL_COLOUR_ARRAY, &data[4], 56, 4);
+    gl.SetArray(PGL_TEXCOORD0_ARRAY, &data[8], 56, 2);
+    gl.SetArray(PGL_TEXCOORD1_ARRAY, &data[10], 56, 2);
+    gl.SetArray(PGL_SPRITE_SIZE_ARRAY, &data[12], 56, 2);
+
+    struct Pass {
+        PseudoGLTexture2D* unit0;
+        PseudoGLTexture2D* unit1;
+        int depth, mode, kind;
+    };
+    const Pass passes[] = {
+        {nullptr, nullptr, PGL_DISABLE, PGL_ORTHOGRAPHIC, PGL_TRIANGLES},
+        {t0.get(), nullptr, PGL_DISABLE, PGL_ORTHOGRAPHIC, PGL_TRIANGLES},
+        {t0.get(), nullptr, PGL_DISABLE, PGL_PERSPECTIVE, PGL_QUADS},
+        {t0.get(), nullptr, PGL_ENABLE, PGL_ORTHOGRAPHIC, PGL_TRIANGLES},
+        {t0.get(), nullptr, PGL_ENABLE, PGL_PERSPECTIVE, PGL_TRIANGLES},
+        {t0.get(), t1.get(), PGL_ENABLE, PGL_ORTHOGRAPHIC, PGL_QUADS},
+        {t0.get(), t1.get(), PGL_ENABLE, PGL_PERSPECTIVE, PGL_TRIANGLES},
+        {nullptr, nullptr, PGL_ENABLE, PGL_PERSPECTIVE, PGL_TRIANGLES},
+        {t1.get(), t0.get(), PGL_DISABLE, PGL_PERSPECTIVE, PGL_TRIANGLES},
+        {t0.get(), nullptr, PGL_ENABLE, PGL_ORTHOGRAPHIC, PGL_SPRITES},
+        {t0.get(), t1.get(), PGL_ENABLE, PGL_ORTHOGRAPHIC, PGL_SPRITES},
+    };
+    int pass = 0;
+    for (const Pass& p : passes) {
+        gl.SetTexture(0, p.unit0);
+        gl.SetTexture(1, p.unit1);
+        gl.SetState(PGL_DEPTH_TEST, p.depth);
+        gl.SetState(PGL_PROJECTION_MODE, p.mode);
+        gl.SetIndexArray(PGL_INDEX_32, pass % 2 ? indices.data() : nullptr, 4);
+        const int perPrimitive = p.kind == PGL_TRIANGLES ? 3 : (p.kind == PGL_QUADS ? 4 : 1);
+        gl.Draw(p.kind, pass * 4, (vertexCount - pass * 4) / perPrimitive / 4);
+        ++pass;
+    }
+    if (covered)
+        *covered = CoveredPixels(gl);
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&](const uint32_t* words, int count) {
+        for (int i = 0; i < count; ++i)
+            hash = (hash ^ words[i]) * 1099511628211ull;
+    };
+    mix(gl.GetColourBuffer(), width * height);
+    mix(gl.GetDepthBuffer(), width * height);
+    return hash;
+}
+
+TEST(PGLRender, PictureIsTheSameForEveryPipelineCount)
+{
+    int covered = 0;
+    const uint64_t single = _RenderScene(1, &covered);
+    EXPECT_GT(covered, 150 * 97 * 3 / 4);
+    for (int pipelines : {2, 3, 4, 8})
+        EXPECT_EQ(_RenderScene(pipelines), single) << pipelines << " pipelines";
+}
+
+// Many tiny draws in a row hand over between the caller and the workers in every order.
+std::vector<uint32_t> _ManySmallDraws(int pipelines)
+{
+    PGLRender gl(64, 64, nullptr, pipelines);
+    gl.Clear(true, true);
+    PixelVertices v(64, 64);
+    for (int i = 0; i < 600; ++i) {
+        const float x = static_cast<float>((i * 13) % 56), y = static_cast<float>((i * 29) % 56);
+        v.Add(x, y, 0.5f, 0, 0, 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8));
+        v.Add(x, y + 8);
+        v.Add(x + 8, y + 8);
+    }
+    v.Bind(gl);
+    for (int i = 0; i < 600; ++i)
+        gl.Draw(PGL_TRIANGLES, 3 * i, 1);
+    return std::vector<uint32_t>(gl.GetColourBuffer(), gl.GetColourBuffer() + 64 * 64);
+}
+
+TEST(PGLRender, ManySmallDrawsGiveTheSamePictureOnEveryPipelineCount)
+{
+    const std::vector<uint32_t> single = _ManySmallDraws(1);
+    EXPECT_EQ(_ManySmallDraws(8), single);
+    EXPECT_EQ(_ManySmallDraws(5), single);
+}
+
+TEST(PGLRender, DestroyingIdleAndBusyRenderersStopsTheirPipelines)
+{
+    for (int i = 0; i < 20; ++i) {
+        PGLRender gl(32, 32, nullptr, 8);
+        if (i % 2) {
+            PixelVertices v(32, 32);
+            v.Add(0, 0);
+            v.Add(0, 32);
+            v.Add(32, 0);
+            v.Bind(gl);
+            gl.Draw(PGL_TRIANGLES, 0, 1);
+        }
+    }
+    std::unique_ptr<PseudoGL> viaInterface(new PGLRender(8, 8, nullptr, 2));
+    viaInterface.reset();
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace braxGame {
+
+// Encodes mono samples (-1 to 1) as an Ogg Vorbis file held in memory; false when the encoder
+// refuses the set-up.
+bool EncodeOggVorbis(const std::vector<float>& samples, int rate, float quality, std::vector<uint8_t>& out);
+
+} // namespace braxGame

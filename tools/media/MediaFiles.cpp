@@ -1,0 +1,950 @@
+#include "tools/media/MediaFiles.h"
+
+#include <cmath>
+#include <set>
+#include <unordered_map>
+
+namespace braxGame {
+
+namespace {
+
+const uint32_t fileVersion = 1;
+
+void _Flag(BinaryWriter& out, bool set) { out.U8(set ? 1 : 0); }
+bool _ReadFlag(BinaryReader& in) { return in.I8() > 0; }
+
+bool _ReadString8(BinaryReader& in, std::string& text)
+{
+    const uint8_t n = in.U8();
+    text = in.Text(n);
+    return in.Ok();
+}
+
+bool _ReadString32(BinaryReader& in, std::string& text, std::string& error)
+{
+    const uint32_t n = in.U32();
+    if (!in.Ok() || !in.Fits(n, 1)) {
+        error = "text length beyond the end of the file";
+        in.Fail();
+        return false;
+    }
+    text = in.Text(n);
+    return in.Ok();
+}
+
+// Counts: not negative and, at minimum size per element, within the bytes left.
+bool _ReadCount(BinaryReader& in, int32_t& count, uint64_t minimumSize, const char* what, std::string& error)
+{
+    count = in.I32();
+    if (!in.Ok() || count < 0 || !in.Fits(static_cast<uint64_t>(count), minimumSize)) {
+        error = std::string("bad ") + what + " count";
+        in.Fail();
+        return false;
+    }
+    return true;
+}
+
+bool _Finish(BinaryReader& in, std::string& error)
+{
+    if (!in.Ok()) {
+        if (error.empty())
+            error = "file ends early";
+        return false;
+    }
+    if (in.Remaining() != 0) {
+        error = "trailing bytes after the last record";
+        return false;
+    }
+    return true;
+}
+
+void _WriteMagic(BinaryWriter& out, uint32_t magic)
+{
+    out.U32(magic);
+    out.U32(fileVersion);
+}
+
+bool _ReadMagic(BinaryReader& in, uint32_t magic, std::string& error)
+{
+    const uint32_t found = in.U32();
+    in.U32();
+    if (!in.Ok() || found != magic) {
+        error = "wrong magic number";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- pictures ----
+
+bool Picture::FromPixels(const std::vector<uint32_t>& pixels, int width, int height, Picture& out)
+{
+    out = Picture();
+    out.width = width;
+    out.height = height;
+    out.indices.reserve(pixels.size());
+    std::unordered_map<uint32_t, uint16_t> slots;
+    for (uint32_t colour : pixels) {
+        auto found = slots.find(colour);
+        if (found == slots.end()) {
+            if (out.palette.size() >= 65536)
+                return false;
+            found = slots.emplace(colour, static_cast<uint16_t>(out.palette.size())).first;
+            out.palette.push_back(colour);
+        }
+        out.indices.push_back(found->second);
+    }
+    return true;
+}
+
+std::vector<uint32_t> Picture::Pixels() const
+{
+    std::vector<uint32_t> pixels;
+    pixels.reserve(indices.size());
+    for (uint16_t index : indices)
+        pixels.push_back(index < palette.size() ? palette[index] : 0);
+    return pixels;
+}
+
+bool Picture::operator==(const Picture& other) const
+{
+    return width == other.width && height == other.height && palette == other.palette && indices == other.indices;
+}
+
+void WritePictureBlock(BinaryWriter& out, const Picture& picture, IndexEncoding encoding)
+{
+    out.I32(static_cast<int32_t>(picture.palette.size()));
+    for (uint32_t colour : picture.palette)
+        out.U32(colour);
+    out.I32(picture.width);
+    out.I32(picture.height);
+    if (encoding == IndexEncoding::Raw) {
+        for (uint16_t index : picture.indices)
+            out.U16(index);
+        return;
+    }
+    for (size_t i = 0; i < picture.indices.size();) {
+        size_t run = 1;
+        while (i + run < picture.indices.size() && picture.indices[i + run] == picture.indices[i] && run < 0x7fffffff)
+            ++run;
+        out.U16(picture.indices[i]);
+        out.I32(static_cast<int32_t>(run));
+        i += run;
+    }
+}
+
+bool ReadPictureBlock(BinaryReader& in, Picture& picture, std::string& error, IndexEncoding encoding)
+{
+    picture = Picture();
+    int32_t colours = 0;
+    if (!_ReadCount(in, colours, 4, "palette", error))
+        return false;
+    picture.palette.resize(colours);
+    for (auto& colour : picture.palette)
+        colour = in.U32();
+    picture.width = in.I32();
+    picture.height = in.I32();
+    if (!in.Ok() || picture.width <= 0 || picture.height <= 0 || picture.width > 8192 || picture.height > 8192) {
+        error = "bad picture size";
+        in.Fail();
+        return false;
+    }
+    const uint64_t pixels = static_cast<uint64_t>(picture.width) * picture.height;
+    if (encoding == IndexEncoding::Raw) {
+        if (!in.Fits(pixels, 2)) {
+            error = "picture indices beyond the end of the file";
+            in.Fail();
+            return false;
+        }
+        picture.indices.resize(pixels);
+        for (auto& index : picture.indices)
+            index = in.U16();
+    } else {
+        picture.indices.reserve(pixels);
+        while (picture.indices.size() < pixels && in.Ok()) {
+            const uint16_t index = in.U16();
+            const int32_t run = in.I32();
+            const uint64_t count = run <= 1 ? 1 : static_cast<uint64_t>(run);
+            if (picture.indices.size() + count > pixels) {
+                error = "run-length picture overruns its size";
+                in.Fail();
+                return false;
+            }
+            picture.indices.insert(picture.indices.end(), count, index);
+        }
+    }
+    if (!in.Ok()) {
+        error = "picture ends early";
+        return false;
+    }
+    for (uint16_t index : picture.indices)
+        if (index >= picture.palette.size()) {
+            error = "palette index beyond the palette";
+            return false;
+        }
+    return true;
+}
+
+void WriteEmbeddedPicture(BinaryWriter& out, const Picture* picture)
+{
+    _Flag(out, picture != nullptr);
+    if (picture)
+        WritePictureBlock(out, *picture);
+}
+
+bool ReadEmbeddedPicture(BinaryReader& in, Picture& picture, bool& present, std::string& error)
+{
+    present = _ReadFlag(in);
+    picture = Picture();
+    return present ? ReadPictureBlock(in, picture, error) : in.Ok();
+}
+
+void WriteTextureFile(BinaryWriter& out, const Picture& picture)
+{
+    _WriteMagic(out, textureMagic);
+    out.U32(0);
+    WritePictureBlock(out, picture);
+}
+
+bool ReadTextureFile(BinaryReader& in, Picture& picture, std::string& error)
+{
+    if (!_ReadMagic(in, textureMagic, error))
+        return false;
+    in.U32();
+    return ReadPictureBlock(in, picture, error) && _Finish(in, error);
+}
+
+// ---- scene ----
+
+void VisNodeRecord::SetVisible(int32_t node)
+{
+    const size_t word = static_cast<size_t>(node / 4);
+    if (visibleWords.size() <= word)
+        visibleWords.resize(word + 1, 0);
+    visibleWords[word] |= 1u << (node % 4);
+}
+
+bool VisNodeRecord::IsVisible(int32_t node) const
+{
+    const size_t word = static_cast<size_t>(node / 4);
+    return node >= 0 && word < visibleWords.size() && (visibleWords[word] >> (node % 4) & 1u) != 0;
+}
+
+namespace {
+
+void _WriteVisNode(BinaryWriter& out, const VisNodeRecord& node)
+{
+    out.I32(node.id);
+    out.F32(node.minX);
+    out.F32(node.maxX);
+    out.F32(node.minZ);
+    out.F32(node.maxZ);
+    out.I32(static_cast<int32_t>(node.visibleWords.size()));
+    for (uint32_t word : node.visibleWords)
+        out.U32(word);
+    out.U8(0);
+    _Flag(out, node.leaf);
+    if (!node.leaf)
+        for (const auto& child : node.children)
+            _WriteVisNode(out, child);
+}
+
+bool _ReadVisNode(BinaryReader& in, VisNodeRecord& node, std::string& error, int depth)
+{
+    if (depth > 32) {
+        error = "visibility tree too deep";
+        return false;
+    }
+    node.id = in.I32();
+    node.minX = in.F32();
+    node.maxX = in.F32();
+    node.minZ = in.F32();
+    node.maxZ = in.F32();
+    int32_t words = 0;
+    if (!_ReadCount(in, words, 4, "visible word", error))
+        return false;
+    node.visibleWords.resize(words);
+    for (auto& word : node.visibleWords)
+        word = in.U32();
+    in.U8();
+    node.leaf = _ReadFlag(in);
+    if (!node.leaf) {
+        node.children.resize(4);
+        for (auto& child : node.children)
+            if (!_ReadVisNode(in, child, error, depth + 1))
+                return false;
+    }
+    return in.Ok();
+}
+
+} // namespace
+
+void WriteScene(BinaryWriter& out, const SceneFile& scene)
+{
+    _WriteMagic(out, sceneMagic);
+    out.I32(static_cast<int32_t>(scene.meshes.size()));
+    for (const auto& mesh : scene.meshes) {
+        out.I32(mesh.material);
+        out.I32(static_cast<int32_t>(mesh.vertices.size()));
+        for (const auto& v : mesh.vertices)
+            for (float f : {v.x, v.y, v.z, v.u, v.v, v.u2, v.v2})
+                out.F32(f);
+        out.I32(static_cast<int32_t>(mesh.indices.size()));
+        for (uint16_t index : mesh.indices)
+            out.U16(index);
+        out.U8(mesh.flag1);
+        out.U8(mesh.flag2);
+    }
+    out.I32(static_cast<int32_t>(scene.materials.size()));
+    for (const auto& material : scene.materials) {
+        out.I32(material.id);
+        out.String8(material.textureName);
+        _Flag(out, material.baseEmbedded);
+        if (material.baseEmbedded)
+            WritePictureBlock(out, material.base);
+        out.U8(material.hasSecond ? static_cast<uint8_t>(material.secondEncoding) : 0);
+        if (!material.hasSecond)
+            continue;
+        out.String8(material.secondName);
+        _Flag(out, material.secondEmbedded);
+        if (material.secondEmbedded)
+            WritePictureBlock(out, material.second, material.secondEncoding);
+    }
+    out.I32(scene.hasTree ? 1 : 0);
+    if (scene.hasTree)
+        _WriteVisNode(out, scene.tree);
+    out.I32(static_cast<int32_t>(scene.props.size()));
+    for (const auto& prop : scene.props) {
+        out.I32(prop.type);
+        out.F32(prop.x);
+        out.F32(prop.y);
+        out.F32(prop.z);
+    }
+    out.I32(static_cast<int32_t>(scene.spawns.size()));
+    for (const auto& spawn : scene.spawns) {
+        out.I32(spawn.type);
+        out.F32(spawn.x);
+        out.F32(spawn.y);
+        out.F32(spawn.z);
+        _Flag(out, !spawn.dialog.empty());
+        if (!spawn.dialog.empty())
+            out.String32(spawn.dialog);
+    }
+    out.I32(static_cast<int32_t>(scene.triggers.size()));
+    for (const auto& trigger : scene.triggers) {
+        out.String8(trigger.name);
+        out.I32(trigger.kind);
+        out.F32(trigger.x);
+        out.F32(trigger.y);
+        out.F32(trigger.z);
+        out.F32(trigger.size);
+        _Flag(out, trigger.repeat);
+        _Flag(out, !trigger.script.empty());
+        if (!trigger.script.empty())
+            out.String32(trigger.script);
+    }
+    out.I32(0); // no extra records, so no trailer either
+}
+
+bool ReadScene(BinaryReader& in, SceneFile& scene, std::string& error)
+{
+    scene = SceneFile();
+    if (!_ReadMagic(in, sceneMagic, error))
+        return false;
+    int32_t count = 0;
+    if (!_ReadCount(in, count, 14, "mesh", error))
+        return false;
+    scene.meshes.resize(count);
+    for (auto& mesh : scene.meshes) {
+        mesh.material = in.I32();
+        int32_t vertices = 0, indices = 0;
+        if (!_ReadCount(in, vertices, 28, "vertex", error))
+            return false;
+        mesh.vertices.resize(vertices);
+        for (auto& v : mesh.vertices)
+            for (float* f : {&v.x, &v.y, &v.z, &v.u, &v.v, &v.u2, &v.v2})
+                *f = in.F32();
+        if (!_ReadCount(in, indices, 2, "index", error))
+            return false;
+        mesh.indices.resize(indices);
+        for (auto& index : mesh.indices)
+            index = in.U16();
+        mesh.flag1 = in.U8();
+        mesh.flag2 = in.U8();
+    }
+    if (!_ReadCount(in, count, 6, "material", error))
+        return false;
+    scene.materials.resize(count);
+    for (auto& material : scene.materials) {
+        material.id = in.I32();
+        _ReadString8(in, material.textureName);
+        material.baseEmbedded = _ReadFlag(in);
+        if (material.baseEmbedded && !ReadPictureBlock(in, material.base, error))
+            return false;
+        const int8_t mode = in.I8();
+        material.hasSecond = mode > 0;
+        if (!material.hasSecond)
+            continue;
+        if (mode != 1 && mode != 2) {
+            error = "unknown second texture mode";
+            return false;
+        }
+        material.secondEncoding = static_cast<IndexEncoding>(mode);
+        _ReadString8(in, material.secondName);
+        material.secondEmbedded = _ReadFlag(in);
+        if (material.secondEmbedded && !ReadPictureBlock(in, material.second, error, material.secondEncoding))
+            return false;
+    }
+    scene.hasTree = in.I32() > 0;
+    if (scene.hasTree && !_ReadVisNode(in, scene.tree, error, 0))
+        return false;
+    if (!_ReadCount(in, count, 16, "prop", error))
+        return false;
+    scene.props.resize(count);
+    for (auto& prop : scene.props) {
+        prop.type = in.I32();
+        prop.x = in.F32();
+        prop.y = in.F32();
+        prop.z = in.F32();
+    }
+    if (!_ReadCount(in, count, 17, "actor spawn", error))
+        return false;
+    scene.spawns.resize(count);
+    for (auto& spawn : scene.spawns) {
+        spawn.type = in.I32();
+        spawn.x = in.F32();
+        spawn.y = in.F32();
+        spawn.z = in.F32();
+        if (_ReadFlag(in) && !_ReadString32(in, spawn.dialog, error))
+            return false;
+    }
+    if (!_ReadCount(in, count, 23, "trigger", error))
+        return false;
+    scene.triggers.resize(count);
+    for (auto& trigger : scene.triggers) {
+        _ReadString8(in, trigger.name);
+        trigger.kind = in.I32();
+        trigger.x = in.F32();
+        trigger.y = in.F32();
+        trigger.z = in.F32();
+        trigger.size = in.F32();
+        trigger.repeat = _ReadFlag(in);
+        if (_ReadFlag(in) && !_ReadString32(in, trigger.script, error))
+            return false;
+    }
+    if (!_ReadCount(in, count, 48, "extra record", error))
+        return false;
+    if (count > 0)
+        in.Skip(static_cast<size_t>(count) * 48 + 16);
+    return _Finish(in, error);
+}
+
+// ---- props ----
+
+void WriteProps(BinaryWriter& out, const std::vector<PropTypeRecord>& types)
+{
+    _WriteMagic(out, propsMagic);
+    out.I32(static_cast<int32_t>(types.size()));
+    for (const auto& type : types) {
+        out.I32(type.typeId);
+        out.String8(type.name);
+        out.F32(type.width);
+        out.F32(type.height);
+        out.F32(type.offsetX);
+        out.F32(type.offsetY);
+        _Flag(out, type.solid);
+        _Flag(out, type.destructible);
+        _Flag(out, type.explodes);
+        out.I32(type.explosion);
+        _Flag(out, type.givesWeapon);
+        out.I32(type.weapon);
+        _Flag(out, type.givesHealth);
+        out.I32(type.amount);
+        out.U8(1);
+        out.String8(type.pictureName);
+        _Flag(out, type.hasPicture);
+        if (type.hasPicture)
+            WritePictureBlock(out, type.picture);
+        out.U8(1);
+        out.String8(type.destroyedName);
+        _Flag(out, type.hasDestroyed);
+        if (type.hasDestroyed)
+            WritePictureBlock(out, type.destroyed);
+    }
+}
+
+bool ReadProps(BinaryReader& in, std::vector<PropTypeRecord>& types, std::string& error)
+{
+    types.clear();
+    if (!_ReadMagic(in, propsMagic, error))
+        return false;
+    int32_t count = 0;
+    if (!_ReadCount(in, count, 40, "prop type", error))
+        return false;
+    types.resize(count);
+    for (auto& type : types) {
+        type.typeId = in.I32();
+        _ReadString8(in, type.name);
+        type.width = in.F32();
+        type.height = in.F32();
+        type.offsetX = in.F32();
+        type.offsetY = in.F32();
+        type.solid = _ReadFlag(in);
+        type.destructible = _ReadFlag(in);
+        type.explodes = _ReadFlag(in);
+        type.explosion = in.I32();
+        type.givesWeapon = _ReadFlag(in);
+        type.weapon = in.I32();
+        type.givesHealth = _ReadFlag(in);
+        type.amount = in.I32();
+        for (int slot = 0; slot < 2; ++slot) {
+            if (in.U8() != 1)
+                continue;
+            std::string& name = slot == 0 ? type.pictureName : type.destroyedName;
+            bool& has = slot == 0 ? type.hasPicture : type.hasDestroyed;
+            Picture& picture = slot == 0 ? type.picture : type.destroyed;
+            _ReadString8(in, name);
+            has = _ReadFlag(in);
+            if (has && !ReadPictureBlock(in, picture, error))
+                return false;
+        }
+    }
+    return _Finish(in, error);
+}
+
+// ---- actor definitions ----
+
+void WriteNpcs(BinaryWriter& out, const std::vector<ActorTypeRecord>& types)
+{
+    _WriteMagic(out, npcMagic);
+    out.I32(static_cast<int32_t>(types.size()));
+    for (const auto& type : types) {
+        out.I32(type.typeId);
+        out.String8(type.name);
+        out.F32(type.width);
+        out.F32(type.height);
+        out.I32(type.team);
+        out.I32(type.health);
+        out.I32(type.projectileValue);
+        out.F32(type.speed);
+        out.F32(type.attackInterval);
+        out.I32(type.projectile);
+        out.I32(type.bloodType);
+        _Flag(out, type.painPauses);
+        out.String8(type.attackSound);
+        out.String8(type.idleSound);
+        out.String8(type.repositionSound);
+        out.String8(type.deathSound);
+        out.U8(type.hasSheet ? 1 : 0);
+        if (!type.hasSheet)
+            continue;
+        out.String8(type.sheetName);
+        _Flag(out, type.hasPicture);
+        if (type.hasPicture)
+            WritePictureBlock(out, type.sheet);
+    }
+}
+
+bool ReadNpcs(BinaryReader& in, std::vector<ActorTypeRecord>& types, std::string& error)
+{
+    types.clear();
+    if (!_ReadMagic(in, npcMagic, error))
+        return false;
+    int32_t count = 0;
+    if (!_ReadCount(in, count, 47, "actor type", error))
+        return false;
+    types.resize(count);
+    for (auto& type : types) {
+        type.typeId = in.I32();
+        _ReadString8(in, type.name);
+        type.width = in.F32();
+        type.height = in.F32();
+        type.team = in.I32();
+        type.health = in.I32();
+        type.projectileValue = in.I32();
+        type.speed = in.F32();
+        type.attackInterval = in.F32();
+        type.projectile = in.I32();
+        type.bloodType = in.I32();
+        type.painPauses = _ReadFlag(in);
+        _ReadString8(in, type.attackSound);
+        _ReadString8(in, type.idleSound);
+        _ReadString8(in, type.repositionSound);
+        _ReadString8(in, type.deathSound);
+        type.hasSheet = in.U8() == 1;
+        if (!type.hasSheet)
+            continue;
+        _ReadString8(in, type.sheetName);
+        type.hasPicture = _ReadFlag(in);
+        if (type.hasPicture && !ReadPictureBlock(in, type.sheet, error))
+            return false;
+    }
+    return _Finish(in, error);
+}
+
+// ---- weapons ----
+
+namespace {
+
+void _WriteFrames(BinaryWriter& out, const std::vector<Picture>& frames)
+{
+    out.I32(static_cast<int32_t>(frames.size()));
+    for (const auto& frame : frames)
+        WriteEmbeddedPicture(out, &frame);
+}
+
+bool _ReadFrames(BinaryReader& in, std::vector<Picture>& frames, std::string& error)
+{
+    int32_t count = 0;
+    if (!_ReadCount(in, count, 1, "frame", error))
+        return false;
+    frames.resize(count);
+    for (auto& frame : frames) {
+        bool present = false;
+        if (!ReadEmbeddedPicture(in, frame, present, error))
+            return false;
+        if (!present) {
+            error = "weapon frame without a picture";
+            return false;
+        }
+    }
+    return true;
+}
+
+void _WriteSet(BinaryWriter& out, const ParticleSetRecord& set)
+{
+    out.F32(set.size);
+    out.F32(set.sizeGrowth);
+    out.F32(set.speed);
+    out.F32(set.lifetime);
+    out.I32(set.count);
+}
+
+void _ReadSet(BinaryReader& in, ParticleSetRecord& set)
+{
+    set.size = in.F32();
+    set.sizeGrowth = in.F32();
+    set.speed = in.F32();
+    set.lifetime = in.F32();
+    set.count = in.I32();
+}
+
+} // namespace
+
+void WriteWeapons(BinaryWriter& out, const WeaponsFile& file)
+{
+    _WriteMagic(out, weaponsMagic);
+    out.I32(static_cast<int32_t>(file.weapons.size()));
+    for (const auto& weapon : file.weapons) {
+        out.String8(weapon.name);
+        out.I32(weapon.damage);
+        out.F32(weapon.fireInterval);
+        out.I32(weapon.projectile);
+        out.I32(weapon.pellets);
+        out.F32(weapon.spread);
+        out.I32(weapon.maxAmmo);
+        out.F32(weapon.fireFrameTime);
+        out.F32(weapon.recoverTime);
+        out.F32(weapon.recoil);
+        out.I32(weapon.slot);
+        out.I32(weapon.shellKind);
+        out.I32(weapon.automatic);
+        out.String8(weapon.fireSound);
+        _WriteFrames(out, weapon.idleFrames);
+        _WriteFrames(out, weapon.firingFrames);
+        _WriteFrames(out, weapon.recoverFrames);
+    }
+    out.I32(static_cast<int32_t>(file.projectiles.size()));
+    for (const auto& projectile : file.projectiles) {
+        out.String8(projectile.name);
+        out.F32(projectile.size);
+        out.F32(projectile.sizeGrowth);
+        out.F32(projectile.speed);
+        out.F32(projectile.gravity);
+        out.F32(projectile.range);
+        out.I32(projectile.explosion);
+        WriteEmbeddedPicture(out, projectile.hasParticle ? &projectile.particle : nullptr);
+        WriteEmbeddedPicture(out, projectile.hasTrail ? &projectile.trail : nullptr);
+    }
+    for (int32_t index : file.defaults)
+        out.I32(index);
+    out.I32(static_cast<int32_t>(file.explosions.size()));
+    for (const auto& explosion : file.explosions) {
+        out.String8(explosion.name);
+        _WriteSet(out, explosion.first);
+        _WriteSet(out, explosion.second);
+        out.I32(explosion.damage);
+        out.F32(explosion.radius);
+        out.String8(explosion.sound);
+        WriteEmbeddedPicture(out, explosion.hasFirst ? &explosion.firstPicture : nullptr);
+        WriteEmbeddedPicture(out, explosion.hasSecond ? &explosion.secondPicture : nullptr);
+    }
+}
+
+bool ReadWeapons(BinaryReader& in, WeaponsFile& file, std::string& error)
+{
+    file = WeaponsFile();
+    if (!_ReadMagic(in, weaponsMagic, error))
+        return false;
+    int32_t count = 0;
+    if (!_ReadCount(in, count, 57, "weapon", error))
+        return false;
+    file.weapons.resize(count);
+    for (auto& weapon : file.weapons) {
+        _ReadString8(in, weapon.name);
+        weapon.damage = in.I32();
+        weapon.fireInterval = in.F32();
+        weapon.projectile = in.I32();
+        weapon.pellets = in.I32();
+        weapon.spread = in.F32();
+        weapon.maxAmmo = in.I32();
+        weapon.fireFrameTime = in.F32();
+        weapon.recoverTime = in.F32();
+        weapon.recoil = in.F32();
+        weapon.slot = in.I32();
+        weapon.shellKind = in.I32();
+        weapon.automatic = in.I32();
+        _ReadString8(in, weapon.fireSound);
+        if (!_ReadFrames(in, weapon.idleFrames, error) || !_ReadFrames(in, weapon.firingFrames, error) ||
+            !_ReadFrames(in, weapon.recoverFrames, error))
+            return false;
+    }
+    if (!_ReadCount(in, count, 27, "projectile", error))
+        return false;
+    file.projectiles.resize(count);
+    for (auto& projectile : file.projectiles) {
+        _ReadString8(in, projectile.name);
+        projectile.size = in.F32();
+        projectile.sizeGrowth = in.F32();
+        projectile.speed = in.F32();
+        projectile.gravity = in.F32();
+        projectile.range = in.F32();
+        projectile.explosion = in.I32();
+        if (!ReadEmbeddedPicture(in, projectile.particle, projectile.hasParticle, error) ||
+            !ReadEmbeddedPicture(in, projectile.trail, projectile.hasTrail, error))
+            return false;
+    }
+    for (auto& index : file.defaults)
+        index = in.I32();
+    if (!_ReadCount(in, count, 52, "explosion", error))
+        return false;
+    file.explosions.resize(count);
+    for (auto& explosion : file.explosions) {
+        _ReadString8(in, explosion.name);
+        _ReadSet(in, explosion.first);
+        _ReadSet(in, explosion.second);
+        explosion.damage = in.I32();
+        explosion.radius = in.F32();
+        _ReadString8(in, explosion.sound);
+        if (!ReadEmbeddedPicture(in, explosion.firstPicture, explosion.hasFirst, error) ||
+            !ReadEmbeddedPicture(in, explosion.secondPicture, explosion.hasSecond, error))
+            return false;
+    }
+    return _Finish(in, error);
+}
+
+// ---- cutscenes ----
+
+void WriteCutscene(BinaryWriter& out, const std::vector<CutscenePageRecord>& pages)
+{
+    _WriteMagic(out, cutsceneMagic);
+    out.I32(static_cast<int32_t>(pages.size()));
+    for (const auto& page : pages) {
+        out.F32(page.time);
+        out.String32(page.text);
+        out.String32(page.sound);
+        out.I32(page.hasPicture ? 1 : 0);
+        if (!page.hasPicture)
+            continue;
+        out.String8(page.pictureName);
+        out.U32(0);
+        WritePictureBlock(out, page.picture);
+    }
+}
+
+bool ReadCutscene(BinaryReader& in, std::vector<CutscenePageRecord>& pages, std::string& error)
+{
+    pages.clear();
+    if (!_ReadMagic(in, cutsceneMagic, error))
+        return false;
+    int32_t count = 0;
+    if (!_ReadCount(in, count, 16, "page", error))
+        return false;
+    pages.resize(count);
+    for (auto& page : pages) {
+        page.time = in.F32();
+        if (!_ReadString32(in, page.text, error) || !_ReadString32(in, page.sound, error))
+            return false;
+        page.hasPicture = in.I32() > 0;
+        if (!page.hasPicture)
+            continue;
+        _ReadString8(in, page.pictureName);
+        in.U32();
+        if (!ReadPictureBlock(in, page.picture, error))
+            return false;
+    }
+    return _Finish(in, error);
+}
+
+// ---- what the engine relies on ----
+
+bool IsAscii(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (c >= 128 || (c < 32 && c != '\n' && c != '\r' && c != '\t'))
+            return false;
+    return true;
+}
+
+namespace {
+
+struct Vec {
+    double x, y, z;
+};
+Vec _Sub(const SceneVertex& a, const SceneVertex& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec _Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double _Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double _Length(Vec a) { return std::sqrt(_Dot(a, a)); }
+
+std::string _CheckVisNode(const VisNodeRecord& node, std::set<int32_t>& ids)
+{
+    if (node.id < 0)
+        return "visibility node with a negative id " + std::to_string(node.id);
+    if (!ids.insert(node.id).second)
+        return "visibility node id " + std::to_string(node.id) + " used twice";
+    if (!(node.minX <= node.maxX && node.minZ <= node.maxZ))
+        return "visibility node " + std::to_string(node.id) + " with an empty rectangle";
+    if (node.leaf)
+        return "";
+    if (node.children.size() != 4)
+        return "visibility node " + std::to_string(node.id) + " without four children";
+    for (const auto& child : node.children) {
+        std::string problem = _CheckVisNode(child, ids);
+        if (!problem.empty())
+            return problem;
+    }
+    return "";
+}
+
+} // namespace
+
+std::string CheckPolygon(const std::vector<SceneVertex>& corners)
+{
+    const size_t n = corners.size();
+    if (n < 3)
+        return "a polygon needs at least 3 corners";
+    if (n > 26)
+        return "a polygon may have at most 26 corners, this one has " + std::to_string(n);
+    // Newell's normal: robust for any planar polygon whatever its first corners.
+    Vec normal{0, 0, 0};
+    double extent = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const SceneVertex& a = corners[i];
+        const SceneVertex& b = corners[(i + 1) % n];
+        normal.x += (a.y - b.y) * (a.z + b.z);
+        normal.y += (a.z - b.z) * (a.x + b.x);
+        normal.z += (a.x - b.x) * (a.y + b.y);
+        extent = std::max(extent, _Length(_Sub(a, b)));
+    }
+    const double length = _Length(normal);
+    if (length < 1e-9 || extent < 1e-6)
+        return "degenerate polygon (no area)";
+    normal = {normal.x / length, normal.y / length, normal.z / length};
+    for (size_t i = 0; i < n; ++i)
+        if (std::fabs(_Dot(_Sub(corners[i], corners[0]), normal)) > 1e-3 * std::max(1.0, extent))
+            return "polygon is not planar";
+    for (size_t i = 0; i < n; ++i) {
+        const Vec turn = _Cross(_Sub(corners[(i + 1) % n], corners[i]), _Sub(corners[(i + 2) % n], corners[(i + 1) % n]));
+        if (_Dot(turn, normal) < -1e-6 * extent * extent)
+            return "polygon is not convex";
+    }
+    return "";
+}
+
+std::string ValidateScene(const SceneFile& scene)
+{
+    for (size_t m = 0; m < scene.meshes.size(); ++m) {
+        const auto& mesh = scene.meshes[m];
+        const std::string where = "mesh " + std::to_string(m) + ": ";
+        if (mesh.material < 0 || static_cast<size_t>(mesh.material) >= scene.materials.size())
+            return where + "material index " + std::to_string(mesh.material) + " out of range";
+        std::string problem = CheckPolygon(mesh.vertices);
+        if (!problem.empty())
+            return where + problem;
+        if (mesh.indices.size() % 3 != 0 || (mesh.indices.empty() && mesh.vertices.size() % 3 != 0))
+            return where + "triangle indices must come in threes";
+        for (uint16_t index : mesh.indices)
+            if (index >= mesh.vertices.size())
+                return where + "index " + std::to_string(index) + " out of range";
+    }
+    std::set<std::string> embedded;
+    for (size_t m = 0; m < scene.materials.size(); ++m) {
+        const auto& material = scene.materials[m];
+        const std::string where = "material " + std::to_string(m) + ": ";
+        if (material.baseEmbedded)
+            embedded.insert(material.textureName);
+        else if (!embedded.count(material.textureName))
+            return where + "texture \"" + material.textureName + "\" is reused before it was embedded";
+        if (!material.hasSecond)
+            continue;
+        if (material.secondEmbedded)
+            embedded.insert(material.secondName);
+        else if (!embedded.count(material.secondName))
+            return where + "texture \"" + material.secondName + "\" is reused before it was embedded";
+    }
+    if (scene.hasTree) {
+        std::set<int32_t> ids;
+        std::string problem = _CheckVisNode(scene.tree, ids);
+        if (!problem.empty())
+            return problem;
+    }
+    for (size_t i = 0; i < scene.spawns.size(); ++i)
+        if (!IsAscii(scene.spawns[i].dialog))
+            return "actor spawn " + std::to_string(i) + ": dialogue is not plain ASCII";
+    for (size_t i = 0; i < scene.triggers.size(); ++i) {
+        const auto& trigger = scene.triggers[i];
+        if (trigger.kind < 0 || trigger.kind > 3)
+            return "trigger " + trigger.name + ": kind must be 0 to 3";
+        if (!IsAscii(trigger.name) || !IsAscii(trigger.script))
+            return "trigger " + trigger.name + ": name or script is not plain ASCII";
+    }
+    return "";
+}
+
+std::string ValidateWeapons(const WeaponsFile& file)
+{
+    bool slotOne = false;
+    const int32_t projectiles = static_cast<int32_t>(file.projectiles.size());
+    const int32_t explosions = static_cast<int32_t>(file.explosions.size());
+    for (const auto& weapon : file.weapons) {
+        slotOne = slotOne || weapon.slot == 1;
+        if (weapon.slot < 0 || weapon.slot > 9)
+            return "weapon " + weapon.name + ": slot must be 0 to 9";
+        if (weapon.projectile < 0 || weapon.projectile >= projectiles)
+            return "weapon " + weapon.name + ": projectile index out of range";
+        if (weapon.pellets < 1)
+            return "weapon " + weapon.name + ": needs at least one pellet";
+        if (weapon.fireInterval <= 0)
+            return "weapon " + weapon.name + ": fire interval must be positive";
+        if (weapon.idleFrames.empty() || weapon.firingFrames.empty() || weapon.recoverFrames.empty())
+            return "weapon " + weapon.name + ": needs idle, firing and recover frames";
+    }
+    if (!slotOne)
+        return "no weapon in slot 1 (the starting weapon)";
+    for (const auto& projectile : file.projectiles) {
+        if (!(projectile.speed > 0))
+            return "projectile " + projectile.name + ": speed must be positive";
+        if (projectile.explosion < -4 || projectile.explosion >= explosions)
+            return "projectile " + projectile.name + ": explosion index out of range";
+    }
+    for (int32_t index : file.defaults)
+        if (index < 0 || index >= explosions)
+            return "default explosion " + std::to_string(index) + " out of range";
+    if (explosions <= 15)
+        return "explosion 15 (mechanical gibs) is missing";
+    return "";
+}
+
+} // namespace braxGame
