@@ -461,6 +461,10 @@ bool Graphics_ogl::DrawText(const std::string& text, float x, float y, braxVecto
 {
     if (!ready)
         return false;
+    // Without a font the glyphs would sample nothing and come out as black boxes; the software
+    // device draws nothing then, and so does this one.
+    if (!font)
+        return true;
     if (alignment != 1 && alignment != 2)
         alignment = 0;
     TextVertex* vertices = static_cast<TextVertex*>(textBuffer->Lock());
@@ -501,6 +505,9 @@ bool Graphics_ogl::DrawRect(Texture* texture, float x, float y, float w, float h
 {
     if (!ready)
         return false;
+    // A missing picture is not drawn (it would come out black), as on the software device.
+    if (!texture)
+        return true;
     FillRectQuad(static_cast<QuadVertex*>(quadBuffer->Lock()), x, y, w, h, uLeft, uRight, vTop, vBottom);
     quadBuffer->Unlock();
     SetTexture(0, 0, texture);

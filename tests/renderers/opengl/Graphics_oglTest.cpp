@@ -265,7 +265,10 @@ TEST(Graphics_ogl, SetFontKeepsTheHeldTextureAndDeletesAReplacedOne)
     EXPECT_EQ(t.gl.Count("glDeleteTextures(" + std::to_string(name) + ")"), 1);
     g.SetFont(nullptr);
     EXPECT_EQ(g.GetFont(), nullptr);
+    const size_t draws = t.gl.draws.size();
     EXPECT_TRUE(g.DrawText("A", 0, 100, braxVector(1, 1, 1, 1), 0));
+    EXPECT_TRUE(g.DrawRect(nullptr, 0, 0, 10, 10, 0, 1, 0, 1));
+    EXPECT_EQ(t.gl.draws.size(), draws); // nothing to draw with: nothing drawn
 }
 
 TEST(Graphics_ogl, CheckGLErrorDrainsAndLogsEveryPendingError)
