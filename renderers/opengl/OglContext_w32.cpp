@@ -49,8 +49,10 @@ void LoadCoreEntryPoints()
 OglContext_w32::OglContext_w32(Window* window)
 {
     Window_w32* native = dynamic_cast<Window_w32*>(window);
-    if (!native)
+    if (!native || !native->GetHandle()) {
+        Log("Graphics::Graphics() :  (OpenGL Error) No window to draw into!");
         return;
+    }
     windowHandle = native->GetHandle();
 
     PIXELFORMATDESCRIPTOR descriptor = {};
