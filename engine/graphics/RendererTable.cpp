@@ -1,11 +1,19 @@
 #include "engine/graphics/RendererTable.h"
 #include "renderers/software/Graphics_pgl.h"
 
+#ifdef _WIN32
+#include "renderers/opengl/GraphicsFactory_ogl.h"
+#endif
+
 namespace braxGame {
 
 const RendererEntry rendererTable[RENDERER_COUNT] = {
     {"software", 0, CreateGraphics_pgl, 0},
+#ifdef _WIN32
+    {"opengl3.0", 1, CreateGraphics_ogl, 0},
+#else
     {"opengl3.0", 1, nullptr, 0},
+#endif
     {"direct3d11", 0, nullptr, 1},
 };
 
