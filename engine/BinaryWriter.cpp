@@ -1,4 +1,7 @@
 #include "engine/BinaryWriter.h"
+#include "engine/Helpers.h"
+
+#include <cstdio>
 
 #include <cstring>
 
@@ -47,6 +50,22 @@ void BinaryWriter::String32(const std::string& text)
 bool BinaryWriter::SaveFile(const std::string& path) const
 {
     return WriteFileAtomic(path, bytes.data(), bytes.size());
+}
+
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size)
+{
+    const std::string target = NativePath(path);
+    const std::string temp = target + ".tmp";
+    FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || !ReplaceFileWith(temp, target)) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace braxGame

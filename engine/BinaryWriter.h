@@ -36,4 +36,7 @@ private:
 // Replaces path with the given bytes atomically (temporary file, then rename).
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
 
+// Moves source over target in one step, replacing it (platform binding).
+bool ReplaceFileWith(const std::string& source, const std::string& target);
+
 } // namespace braxGame

@@ -3,16 +3,18 @@
 
 #ifdef _WIN32
 #include "renderers/d3d11/GraphicsFactory_d3d11.h"
+#include "renderers/opengl/GraphicsFactory_ogl.h"
 #endif
 
 namespace braxGame {
 
 const RendererEntry rendererTable[RENDERER_COUNT] = {
     {"software", 0, CreateGraphics_pgl, 0},
-    {"opengl3.0", 1, nullptr, 0},
 #ifdef _WIN32
+    {"opengl3.0", 1, CreateGraphics_ogl, 0},
     {"direct3d11", 0, CreateGraphics_d3d11, 1},
 #else
+    {"opengl3.0", 1, nullptr, 0},
     {"direct3d11", 0, nullptr, 1},
 #endif
 };

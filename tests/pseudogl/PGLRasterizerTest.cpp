@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -188,6 +190,52 @@ TEST(PGLRasterizer, SpanRoutinesFollowTexturesDepthTestAndProjection)
         EXPECT_EQ(rasterizer.PrimaryRoutine(), c.primary) << "row " << row;
         EXPECT_EQ(rasterizer.SecondaryRoutine(), c.secondary) << "row " << row;
         ++row;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PGLRasterizer, ExtremeCoordinatesNeverWriteOutsideTheBuffers)
+{
+    const int width = 37, height = 23, guard = 64;
+    std::vector<uint32_t> memory(guard + width * height + guard, 0xABCDEF01u);
+    uint32_t* frame = memory.data() + guard;
+    PGLRender gl(width, height, frame, 3);
+    gl.Clear(true, true);
+    std::vector<uint32_t> texels(8 * 4, 0xFF8080FFu);
+    std::unique_ptr<PseudoGLTexture2D> texture(gl.CreateTexture(8, 4, texels.data(), 32));
+    texture->BuildMipmaps();
+
+    const float specials[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e30f, -1e30f, 3e9f, -3e9f, 1.0f, -1.0f, 0.5f,
+                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(5);
+    std::vector<float> data(3000 * 8);
+    for (float& f : data) {
+        const unsigned pick = random() % 24;
+        f = pick < 14 ? specials[pick] : std::uniform_real_distribution<float>(-3.0f, 3.0f)(random);
+    }
+    gl.SetArray(PGL_POSITION_ARRAY, data.data(), 32, 4);
+    gl.SetArray(PGL_TEXCOORD0_ARRAY, data.data() + 4, 32, 2);
+    gl.SetArray(PGL_TEXCOORD1_ARRAY, data.data() + 5, 32, 2);
+    gl.SetArray(PGL_SPRITE_SIZE_ARRAY, data.data() + 6, 32, 2);
+    gl.SetArray(PGL_SPRITE_OFFSET_ARRAY, data.data() + 2, 32, 2);
+    for (int units = 0; units < 3; ++units)
+        for (int depth : {PGL_ENABLE, PGL_DISABLE})
+            for (int mode : {PGL_ORTHOGRAPHIC, PGL_PERSPECTIVE}) {
+                gl.SetTexture(0, units > 0 ? texture.get() : nullptr);
+                gl.SetTexture(1, units > 1 ? texture.get() : nullptr);
+                gl.SetState(PGL_DEPTH_TEST, depth);
+                gl.SetState(PGL_PROJECTION_MODE, mode);
+                gl.Draw(PGL_TRIANGLES, 0, 1000);
+                gl.Draw(PGL_QUADS, 0, 750);
+                gl.Draw(PGL_SPRITES, 0, 3000);
+            }
+    for (int i = 0; i < guard; ++i) {
+        ASSERT_EQ(memory[i], 0xABCDEF01u) << i;
+        ASSERT_EQ(memory[guard + width * height + i], 0xABCDEF01u) << i;
     }
 }
 

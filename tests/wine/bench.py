@@ -600,6 +600,7 @@ class Bench:
             else:
                 os.symlink(os.path.abspath(media), target)
         for name, content in (files or {}).items():
+            os.makedirs(os.path.dirname(os.path.join(directory, name)), exist_ok=True)
             with open(os.path.join(directory, name), "wb") as f:
                 f.write(content.encode() if isinstance(content, str) else content)
         return Run(self, os.path.abspath(exe), args, directory, timeout)

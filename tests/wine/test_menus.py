@@ -1,0 +1,154 @@
+"""From the splash to the main menu and on, driven by real key presses and mouse clicks.
+
+The game runs windowed at 640x480 on the software renderer with the Media the content builder
+made. The menu space is then the window itself (scale 1, 639 x 479, y up), so the four main
+buttons sit at window rows 7-30, 32-55, 57-80 and 82-105, and the selected one is drawn from the
+bright column of the frame atlas.
+"""
+
+import os
+import struct
+import time
+import unittest
+
+from bench import Bench
+from programs import REPO, program
+
+CONFIG = b"screen_windowed 1\r\ngraphics_renderer_s software\r\n"
+
+
+def media_dir():
+    path = os.environ.get("ZINDREL_MEDIA_DIR")
+    if path:
+        if not os.path.isdir(path):
+            raise FileNotFoundError("ZINDREL_MEDIA_DIR names %s, which does not exist" % path)
+        return path
+    path = os.path.join(REPO, "build", "native", "Media")
+    if not os.path.isdir(path):
+        raise unittest.SkipTest("no Media (build the native tree or set ZINDREL_MEDIA_DIR)")
+    return path
+
+
+def wait_until(predicate, timeout=30, interval=0.2):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    return predicate()
+
+
+class MenuTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.exe = program("game")
+        cls.media = media_dir()
+        cls.bench = Bench()
+        cls.addClassCleanup(cls.bench.close)
+
+    def start(self, files=None):
+        run = self.bench.run(self.exe, config=CONFIG, media=self.media, files=files)
+        self.addCleanup(run.kill)
+        window = run.find_window("Zindrel")
+        window.focus()
+        return run, window
+
+    # The buttons in the order they were added: NEW GAME, CONTINUE, OPTIONS, EXIT in the first
+    # column, EASY, NORMAL, HARD in the second; (left edge, top row) in window pixels.
+    BUTTONS = [(10, 7), (10, 32), (10, 57), (10, 82), (160, 7), (160, 32), (160, 57)]
+
+    def selected_button(self, window):
+        """Index of the highlighted button, or None while no menu is on the screen."""
+        image = window.screenshot()
+
+        def brightness(left, top):
+            pixels = [image.pixel(x, top + 1) for x in range(left + 20, left + 130, 10)]
+            return sum(sum(p) for p in pixels) / (3.0 * len(pixels))
+
+        levels = [brightness(left, top) for left, top in self.BUTTONS]
+        brightest = max(range(len(levels)), key=lambda k: levels[k])
+        others = [level for k, level in enumerate(levels) if k != brightest]
+        if levels[brightest] > 40 and levels[brightest] > 1.5 * max(others) + 5:
+            return brightest
+        return None
+
+    def step_to(self, window, key, expected):
+        window.key(key)
+        self.assertTrue(wait_until(lambda: self.selected_button(window) == expected, timeout=10),
+                        "button %d was not selected" % expected)
+
+    def wait_for_menu(self, window, selected=0):
+        found = wait_until(lambda: self.selected_button(window) == selected, timeout=40)
+        self.assertTrue(found, "main menu with button %d selected did not appear" % selected)
+
+    def test_splash_leads_to_the_menu_and_exit_ends_the_program(self):
+        run, window = self.start()
+        # The splash is black around its pictures; the menu follows on its own.
+        self.wait_for_menu(window)
+        for expected in (1, 2, 3):
+            self.step_to(window, "Down", expected)
+        window.key("Return")
+        self.assertEqual(run.wait(), 0)
+        self.assertNotIn(b"Invalid", run.read_log())
+
+    def test_new_game_plays_the_intro_and_reaches_the_loading_screen(self):
+        run, window = self.start()
+        self.wait_for_menu(window)
+        window.key("Return")  # NEW GAME shows the difficulties, which follow EXIT in the list
+        for expected in (1, 2, 3, 4, 5):
+            self.step_to(window, "Down", expected)
+        window.key("Return")  # NORMAL
+        # The intro: black with text; every page waits for the use key, pressed twice a page.
+        self.assertTrue(wait_until(lambda: self.selected_button(window) is None, timeout=10))
+        for _ in range(12):
+            window.key("e")
+            time.sleep(0.3)
+        # The loading picture fills the window; the game holds it there.
+        self.assertTrue(wait_until(lambda: self.loading_screen(window), timeout=20),
+                        "the loading screen did not appear")
+        window.close()
+        self.assertEqual(run.wait(), 0)
+
+    def loading_screen(self, window):
+        """The loading picture's progress bar: a band of warm orange across the lower middle."""
+        image = window.screenshot()
+        orange = 0
+        for y in range(270, 340, 2):
+            for x in range(100, 540, 8):
+                r, g, b = image.pixel(x, y)
+                if r > 150 and g > 90 and b < 90:
+                    orange += 1
+        return orange >= 20
+
+    def test_mouse_selects_and_clicks(self):
+        run, window = self.start()
+        self.wait_for_menu(window)
+        # The active window keeps the cursor captured at the screen point (320, 240) and moves the
+        # menu's pointer by the relative motion, clamped to the window: push it to the corner (a
+        # move that stays over the window, where Wine sees it), then over OPTIONS.
+        window.mouse_move_relative(-300, -200)
+        time.sleep(0.3)
+        window.mouse_move_relative(80, 68)
+        self.assertTrue(wait_until(lambda: self.selected_button(window) == 2, timeout=10))
+        window.mouse_move_relative(0, 25)  # EXIT
+        self.assertTrue(wait_until(lambda: self.selected_button(window) == 3, timeout=10))
+        window.click()
+        self.assertEqual(run.wait(), 0)
+
+    def test_continue_with_an_outdated_save_stays_in_the_menu(self):
+        outdated = struct.pack("<Ii", 0xDA7A5A55, 109)
+        run, window = self.start(files={"Save/save_0.Save": outdated})
+        self.wait_for_menu(window)
+        self.step_to(window, "Down", 1)
+        window.key("Return")
+        self.assertTrue(wait_until(lambda: b"Save file is too old: " in run.read_log(), timeout=10))
+        time.sleep(0.5)
+        self.assertEqual(self.selected_button(window), 1)
+        self.assertEqual(run.read_file("Save/save_0.Save"), outdated)
+        window.close()
+        self.assertEqual(run.wait(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
