@@ -37,6 +37,9 @@ Buffer_d3d11::~Buffer_d3d11()
 
 bool Buffer_d3d11::SetFormat(const VertexElement* layout)
 {
+    // No layout to copy: the buffer keeps the one it has.
+    if (!layout)
+        return false;
     elements.assign(layout, layout + CountLayoutEntries(layout));
     inputElements.clear();
     for (const InputElementPlan& plan : PlanInputElements(layout, &hasColour)) {

@@ -465,6 +465,10 @@ TEST_F(D3D11Device, BuffersOfNoSizeAreNotMade)
     EXPECT_EQ(buffer->GetFormat()[3].type, END);
     EXPECT_EQ(buffer->GetFormat()[3].offset, 9);
     EXPECT_EQ(buffer->GetStride(), 36);
+    EXPECT_FALSE(buffer->SetFormat(nullptr));
+    EXPECT_EQ(buffer->GetFormat()[3].offset, 9);
+    std::unique_ptr<Buffer> withoutLayout(g().CreateBuffer(nullptr, 36, 3, false));
+    EXPECT_EQ(withoutLayout->GetFormat(), nullptr);
 }
 
 // A device whose construction stopped (no window here) keeps every operation harmless.
