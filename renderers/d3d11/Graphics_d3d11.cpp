@@ -545,7 +545,7 @@ bool Graphics_d3d11::DrawRect(Texture* texture, float x, float y, float w, float
     quadBuffer->Unlock();
     // Only unit 0 takes part: a texture left on unit 1 must not pick the two-texture program.
     SetTexture(TEXTURE_2D, 1, nullptr);
-    SetTexture(TEXTURE_2D, 0, texture);
+    _BindOwnTexture(texture);
     SetBuffer(quadBuffer.get());
     SetIndexBuffer(quadIndexBuffer.get());
     Draw(POLYGON_TRIANGLES, 0, 2);
@@ -565,7 +565,7 @@ bool Graphics_d3d11::DrawText(const std::string& text, float x, float y, braxVec
         BuildTextQuads(text, x, y, 1.0f, colour, alignment, static_cast<TextVertex*>(textBuffer->Lock()));
     textBuffer->Unlock();
     SetTexture(TEXTURE_2D, 1, nullptr);
-    SetTexture(TEXTURE_2D, 0, fontTexture.get());
+    _BindOwnTexture(fontTexture.get());
     SetBuffer(textBuffer.get());
     SetIndexBuffer(textIndexBuffer.get());
     Draw(POLYGON_TRIANGLES, 0, vertices / 2);
@@ -573,6 +573,17 @@ bool Graphics_d3d11::DrawText(const std::string& text, float x, float y, braxVec
     SetIndexBuffer(nullptr);
     SetBuffer(nullptr);
     return true;
+}
+
+void Graphics_d3d11::_BindOwnTexture(Texture* texture)
+{
+    // Without a picture unit 0 is truly empty: it samples as zero and the programs discard every
+    // pixel, instead of showing whatever an earlier draw left bound there.
+    if (!texture && context) {
+        ID3D11ShaderResourceView* none = nullptr;
+        context->PSSetShaderResources(0, 1, &none);
+    }
+    SetTexture(TEXTURE_2D, 0, texture);
 }
 
 int Graphics_d3d11::GetCapabilities()

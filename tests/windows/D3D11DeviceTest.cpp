@@ -242,9 +242,17 @@ TEST_F(D3D11Device, DrawTextDrawsGlyphBoxesWithTheFontAndColour)
     EXPECT_TRUE(g().DrawText("", 10, 50, braxVector(0, 0, 1, 1), 0));
     ExpectPixel(18, H - 42, {255, 0, 0, 255});
 
-    // Without a font the text still draws harmlessly.
+    // Without a font nothing is drawn, not even with a texture left bound by an earlier draw.
     g().SetFont(nullptr);
-    EXPECT_TRUE(g().DrawText("A", 10, 50, braxVector(1, 0, 0, 1), 0));
+    auto green = Tex(1, 1, {0xFF00FF00});
+    g().SetTexture(TEXTURE_2D, 0, green.get());
+    EXPECT_TRUE(g().DrawText("A", 60, 50, braxVector(1, 1, 1, 1), 0));
+    ExpectPixel(68, H - 42, CLEAR);
+    // The same for a rectangle without a picture.
+    g().SetTexture(TEXTURE_2D, 0, green.get());
+    EXPECT_TRUE(g().DrawRect(nullptr, 0, 0, W, H, 0, 1, 0, 1));
+    ExpectPixel(68, H - 42, CLEAR);
+    ExpectPixel(18, H - 42, {255, 0, 0, 255});
 }
 
 TEST_F(D3D11Device, BuiltInFontDrawsPartOfTheGlyphCell)
