@@ -10,7 +10,7 @@ cd "$root"
 
 configure() { # dir, extra cmake arguments...
   local dir=$1; shift
-  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 
 if [ "$what" = all ] || [ "$what" = native ]; then
