@@ -149,6 +149,19 @@ TEST(PGLRender, MergeByDepthTakesNearerOrEqualPixelsAndCopyStateKeepsTheFrame)
     EXPECT_NE(a.GetState().colourBuffer, b.GetState().colourBuffer);
 }
 
+// FNV-1a over the colour and the depth buffer.
+uint64_t _PictureHash(PseudoGL& gl)
+{
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&](const uint32_t* words, int count) {
+        for (int i = 0; i < count; ++i)
+            hash = (hash ^ words[i]) * 1099511628211ull;
+    };
+    mix(gl.GetColourBuffer(), gl.GetWidth() * gl.GetHeight());
+    mix(gl.GetDepthBuffer(), gl.GetWidth() * gl.GetHeight());
+    return hash;
+}
+
 // A scene that exercises every span routine, quads, sprites, indices and clipping.
 uint64_t _RenderScene(int pipelines, int* covered = nullptr)
 {
@@ -216,14 +229,64 @@ uint64_t _RenderScene(int pipelines, int* covered = nullptr)
     }
     if (covered)
         *covered = CoveredPixels(gl);
-    uint64_t hash = 1469598103934665603ull;
-    auto mix = [&](const uint32_t* words, int count) {
-        for (int i = 0; i < count; ++i)
-            hash = (hash ^ words[i]) * 1099511628211ull;
+    return _PictureHash(gl);
+}
+
+// Thousands of overlapping triangles one to four rows tall at sub-pixel places, in one draw per
+// span routine kind, some reaching past the buffer edges or behind the near plane: most of them
+// fall on the rows of only a few pipelines.
+uint64_t _RenderSmallTriangles(int pipelines, int* covered = nullptr)
+{
+    const int width = 96, height = 61;
+    PGLRender gl(width, height, nullptr, pipelines);
+    gl.Clear(true, true);
+    std::mt19937 random(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    std::vector<uint32_t> texels(32 * 32);
+    for (uint32_t& t : texels)
+        t = static_cast<uint32_t>(random()) | 0x20000000u;
+    std::unique_ptr<PseudoGLTexture2D> texture(gl.CreateTexture(32, 32, texels.data(), 32));
+    texture->BuildMipmaps();
+
+    // x, y, z, w; colour; texture coordinates.
+    const int triangleCount = 3000;
+    std::vector<float> data;
+    for (int i = 0; i < triangleCount; ++i) {
+        const float cx = uniform(-1.1f, 1.1f), cy = uniform(-1.1f, 1.1f);
+        const float size = uniform(0.5f, 4.0f) * 2.0f / static_cast<float>(height);
+        const float nearZ = i % 50 == 0 ? -0.2f : 0.1f;
+        for (int v = 0; v < 3; ++v) {
+            const float w = uniform(0.8f, 1.5f);
+            data.insert(data.end(), {(cx + uniform(-size, size)) * w, (cy + uniform(-size, size)) * w,
+                                     uniform(nearZ, 1.0f) * w, w, uniform(0, 1), uniform(0, 1), uniform(0, 1), 1,
+                                     uniform(0, 1), uniform(0, 1)});
+        }
+    }
+    gl.SetArray(PGL_POSITION_ARRAY, &data[0], 40, 4);
+    gl.SetArray(PGL_COLOUR_ARRAY, &data[4], 40, 4);
+    gl.SetArray(PGL_TEXCOORD0_ARRAY, &data[8], 40, 2);
+    struct Pass {
+        PseudoGLTexture2D* unit0;
+        int depth, mode, kind;
     };
-    mix(gl.GetColourBuffer(), width * height);
-    mix(gl.GetDepthBuffer(), width * height);
-    return hash;
+    const Pass passes[] = {
+        {texture.get(), PGL_ENABLE, PGL_PERSPECTIVE, PGL_TRIANGLES},
+        {nullptr, PGL_DISABLE, PGL_ORTHOGRAPHIC, PGL_TRIANGLES},
+        {texture.get(), PGL_ENABLE, PGL_ORTHOGRAPHIC, PGL_QUADS},
+    };
+    const int perPass = triangleCount / 3 * 3;
+    int pass = 0;
+    for (const Pass& p : passes) {
+        gl.SetTexture(0, p.unit0);
+        gl.SetState(PGL_DEPTH_TEST, p.depth);
+        gl.SetState(PGL_PROJECTION_MODE, p.mode);
+        const int perPrimitive = p.kind == PGL_TRIANGLES ? 3 : 4;
+        gl.Draw(p.kind, pass * perPass, perPass / perPrimitive);
+        ++pass;
+    }
+    if (covered)
+        *covered = CoveredPixels(gl);
+    return _PictureHash(gl);
 }
 
 TEST(PGLRender, PictureIsTheSameForEveryPipelineCount)
@@ -233,6 +296,15 @@ TEST(PGLRender, PictureIsTheSameForEveryPipelineCount)
     EXPECT_GT(covered, 150 * 97 * 3 / 4);
     for (int pipelines : {2, 3, 4, 8})
         EXPECT_EQ(_RenderScene(pipelines), single) << pipelines << " pipelines";
+}
+
+TEST(PGLRender, SmallTrianglesGiveTheSamePictureForEveryPipelineCount)
+{
+    int covered = 0;
+    const uint64_t single = _RenderSmallTriangles(1, &covered);
+    EXPECT_GT(covered, 96 * 61 / 2);
+    for (int pipelines : {2, 3, 4, 8})
+        EXPECT_EQ(_RenderSmallTriangles(pipelines), single) << pipelines << " pipelines";
 }
 
 // Many tiny draws in a row hand over between the caller and the workers in every order.
