@@ -417,11 +417,26 @@ class Window:
         x, y, width, height = self.geometry()
         return self.bench.screenshot().crop(x, y, width, height)
 
-    def close(self):
+    def exists(self):
+        return bool(self._xdotool("getwindowname", self.id, check=False).strip())
+
+    def close(self, attempts=3, wait=10):
         """Closes the window as a player does: focus, then Alt+F4 (WM_CLOSE through the default
-        window procedure)."""
-        self.focus()
-        self._xdotool("key", "alt+F4")
+        window procedure). On a busy machine a press can be lost before the window has the focus,
+        so it presses again while the window is still there."""
+        for _ in range(attempts):
+            try:
+                self.focus()
+                self._xdotool("key", "alt+F4")
+            except BenchError:
+                if not self.exists():
+                    return
+                raise
+            deadline = time.monotonic() + wait
+            while time.monotonic() < deadline:
+                if not self.exists():
+                    return
+                time.sleep(0.2)
 
     def delete(self):
         """Destroys the X window behind the program's back."""

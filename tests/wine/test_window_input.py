@@ -2,6 +2,7 @@
 motion and wheel, seen through the window probe (tests/windows/window_probe.cpp)."""
 
 import re
+import time
 import unittest
 
 from bench import Bench
@@ -65,14 +66,29 @@ class _ProbeChecks:
         self.assertIn("pressed 1", lines)
         self.assertFalse([line for line in lines if line.startswith("text")], "text entry is off")
 
+    def _type(self, window, text):
+        """Types key by key, holding Shift around shifted characters, so the Shift key is down
+        before the character's own key on every machine (xdotool's type may send a shifted
+        character as a remapped key without Shift)."""
+        shifted = {"!": "1"}
+        for ch in text:
+            if ch.isupper() or ch in shifted:
+                window.key_down("shift")
+                time.sleep(0.05)
+                window.key(shifted.get(ch, ch.lower()))
+                window.key_up("shift")
+            else:
+                window.key("space" if ch == " " else ch)
+            time.sleep(0.08)
+
     def test_typed_text_lands_in_text_entry(self):
         run, window = self._start(text=True)
         window.focus()
-        window.type("Hi there!")
+        self._type(window, "Hi there!")
         self._wait_for_line(run, 'text "Hi there!" cursor 9')
         window.key("Left", "Left", "BackSpace", delay_ms=80)
         self._wait_for_line(run, 'text "Hi thee!" cursor 6')
-        window.type("x")
+        self._type(window, "x")
         self._wait_for_line(run, 'text "Hi thexe!" cursor 7')
         self._close(run, window)
 
