@@ -208,6 +208,39 @@ TEST_F(BuiltMedia, CampaignHoldsWhatTheGameNeeds)
     }
     EXPECT_TRUE(secondRaw);
     EXPECT_TRUE(secondRuns);
+
+    // Start-up splash pages run on their own; the story intro waits for the use key.
+    for (const auto& [name, waits] : {std::make_pair("splash", false), std::make_pair("zindrel_0", true)}) {
+        std::vector<CutscenePageRecord> pages;
+        const auto bytes = Load(Media(std::string(name) + ".braxCutscene"));
+        BinaryReader in(bytes);
+        ASSERT_TRUE(ReadCutscene(in, pages, error)) << error;
+        for (const auto& page : pages) {
+            EXPECT_EQ(page.time == 0, waits) << name;
+            EXPECT_TRUE(page.hasPicture) << name;
+            EXPECT_TRUE(page.sound.empty() || fs::exists(Media("Sounds/" + page.sound))) << page.sound;
+        }
+    }
+}
+
+TEST_F(BuiltMedia, LevelsLeadFromOneToTheNextAndBackToTheMenu)
+{
+    auto scripts = [](const char* level) {
+        SceneFile scene;
+        std::string error, all;
+        const auto bytes = Load(Media(level));
+        BinaryReader in(bytes);
+        EXPECT_TRUE(ReadScene(in, scene, error)) << error;
+        for (const auto& t : scene.triggers)
+            all += t.script;
+        return all;
+    };
+    const std::string first = scripts("zindrel_0.braxScene"), last = scripts("zindrel_1.braxScene");
+    EXPECT_NE(first.find("OpenLevel(\"zindrel_1"), std::string::npos);
+    EXPECT_NE(last.find("Cutscene(\"zindrel_end,MainMenu\")"), std::string::npos);
+    EXPECT_TRUE(fs::exists(Media("zindrel_end.braxCutscene")));
+    for (const char* call : {"DisplayMessage(", "SetMusic(", "SpawnActor(", "SpawnProp(", "SetGlobalValue(", "SaveGame("})
+        EXPECT_NE((first + last).find(call), std::string::npos) << call;
 }
 
 namespace {
