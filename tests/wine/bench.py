@@ -116,7 +116,12 @@ def _run_wine_tool(args, env, timeout):
         raise BenchError("%s took longer than %s s" % (" ".join(args), timeout))
 
 
-def _wait_until(condition, timeout, interval=0.05):
+def near(got, expected, tolerance=2):
+    """Whether two colours agree within tolerance in every channel."""
+    return all(abs(a - b) <= tolerance for a, b in zip(got, expected))
+
+
+def wait_until(condition, timeout, interval=0.05):
     """Polls condition() until it returns something true or the time is up; returns its value."""
     deadline = time.monotonic() + timeout
     while True:
@@ -377,7 +382,7 @@ class Window:
         def focused():
             self._xdotool("windowfocus", self.id)
             return self._xdotool("getwindowfocus", check=False).strip() == self.id
-        if not _wait_until(focused, timeout, interval=0.1):
+        if not wait_until(focused, timeout, interval=0.1):
             raise BenchError("window %s did not take the focus" % self.id)
         # Wine learns of the focus through its own event queue: let it catch up.
         time.sleep(0.2)
@@ -432,11 +437,8 @@ class Window:
                 if not self.exists():
                     return
                 raise
-            deadline = time.monotonic() + wait
-            while time.monotonic() < deadline:
-                if not self.exists():
-                    return
-                time.sleep(0.2)
+            if wait_until(lambda: not self.exists(), wait, interval=0.2):
+                return
 
     def delete(self):
         """Destroys the X window behind the program's back."""
@@ -498,14 +500,14 @@ class Run:
             ids = self.bench.xdotool("search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
                                      "--name", pattern, check=False).split()
             return ids[0] if ids else None
-        window_id = _wait_until(found, self._time_left(timeout), interval=0.1)
+        window_id = wait_until(found, self._time_left(timeout), interval=0.1)
         if not window_id:
             raise BenchError("no window %r within %s s" % (title, timeout))
         return Window(self.bench, window_id)
 
     def wait_for_output(self, predicate, timeout=30):
         """Waits until predicate(stdout text) is true; returns the text."""
-        text = _wait_until(lambda: (lambda t: t if predicate(t) else None)(self.stdout()),
+        text = wait_until(lambda: (lambda t: t if predicate(t) else None)(self.stdout()),
                            self._time_left(timeout), interval=0.05)
         if not text:
             raise BenchError("output not seen within %s s; output so far:\n%s" % (timeout, self.stdout()))

@@ -5,7 +5,7 @@ import os
 import time
 import unittest
 
-from bench import Bench
+from bench import Bench, near
 from programs import REPO, program
 
 # Screen pixel (x, y from the top left of the client area) -> colour, as d3d11_scenes draws it:
@@ -48,8 +48,6 @@ def differing(first, second, tolerance=PIXEL_TOLERANCE):
     return count
 
 
-def near(got, expected, tolerance=2):
-    return all(abs(a - b) <= tolerance for a, b in zip(got, expected))
 
 
 class Direct3D11Test(unittest.TestCase):

@@ -11,7 +11,7 @@ import struct
 import time
 import unittest
 
-from bench import Bench
+from bench import Bench, wait_until
 from programs import REPO, program
 
 CONFIG = b"screen_windowed 1\r\ngraphics_renderer_s software\r\n"
@@ -29,14 +29,6 @@ def media_dir():
     return path
 
 
-def wait_until(predicate, timeout=30, interval=0.2):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(interval)
-    return predicate()
 
 
 class MenuTest(unittest.TestCase):

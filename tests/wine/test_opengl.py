@@ -5,15 +5,13 @@ pictures, and the game starts on it."""
 import time
 import unittest
 
-from bench import Bench
+from bench import Bench, near
 from programs import program
 
 OPENGL_CONFIG = b"graphics_renderer_s opengl3.0\r\nscreen_windowed 1\r\nscreen_width 640\r\nscreen_height 480\r\n"
 CLEAR = (128, 128, 255)
 
 
-def near(got, expected, tolerance):
-    return all(abs(a - b) <= tolerance for a, b in zip(got, expected))
 
 
 # Comparison with the software renderer. Each device clears to its own colour (OpenGL blue-grey,

@@ -4,7 +4,7 @@ through Direct2D, on the screen; and the game starts on it."""
 import time
 import unittest
 
-from bench import Bench
+from bench import Bench, near
 from programs import program
 
 SOFTWARE_CONFIG = b"graphics_renderer_s software\r\nscreen_windowed 1\r\nscreen_width 640\r\nscreen_height 480\r\n"
@@ -23,8 +23,6 @@ EXPECTED = {
 }
 
 
-def near(got, expected, tolerance=2):
-    return all(abs(a - b) <= tolerance for a, b in zip(got, expected))
 
 
 class SoftwareScenesTest(unittest.TestCase):
