@@ -290,27 +290,70 @@ int PGLPipeline::_TransformQuad(const unsigned vertices[4], PGLTriangle* output)
     return added + _TransformTriangle(second, output + added);
 }
 
-void PGLPipeline::DrawTriangle(int start, int i)
+int PGLPipeline::_TransformPrimitive(int kind, int start, int i)
 {
-    triangleCount = 0;
+    if (kind == PGL_QUADS) {
+        const int base = start + 4 * i;
+        const unsigned vertices[4] = {_FetchIndex(base), _FetchIndex(base + 1), _FetchIndex(base + 2),
+                                      _FetchIndex(base + 3)};
+        return _TransformQuad(vertices, triangles);
+    }
     const int base = start + 3 * i;
     const unsigned vertices[3] = {_FetchIndex(base), _FetchIndex(base + 1), _FetchIndex(base + 2)};
-    triangleCount = _TransformTriangle(vertices, triangles);
-    for (int t = 0; t < triangleCount; ++t)
-        rasterizer.RasterizeTriangle(triangles[t], threadIndex, pipelineCount);
-    triangleCount = 0;
+    return _TransformTriangle(vertices, triangles);
+}
+
+void PGLPipeline::DrawTriangle(int start, int i)
+{
+    _FillPrimitive(PGL_TRIANGLES, start, i);
 }
 
 void PGLPipeline::DrawQuad(int start, int i)
 {
-    triangleCount = 0;
-    const int base = start + 4 * i;
-    const unsigned vertices[4] = {_FetchIndex(base), _FetchIndex(base + 1), _FetchIndex(base + 2),
-                                  _FetchIndex(base + 3)};
-    triangleCount = _TransformQuad(vertices, triangles);
-    for (int t = 0; t < triangleCount; ++t)
-        rasterizer.RasterizeTriangle(triangles[t], threadIndex, pipelineCount);
-    triangleCount = 0;
+    _FillPrimitive(PGL_QUADS, start, i);
+}
+
+void PGLPipeline::_FillPrimitive(int kind, int start, int i)
+{
+    if (!setUps) {
+        triangleCount = _TransformPrimitive(kind, start, i);
+        for (int t = 0; t < triangleCount; ++t) {
+            PGLTriangleSetUp setUp;
+            if (rasterizer.SetUpTriangle(triangles[t], setUp, threadIndex, pipelineCount))
+                rasterizer.FillTriangle(setUp, threadIndex, pipelineCount);
+        }
+        triangleCount = 0;
+        return;
+    }
+    for (int spins = 0; !setUps->IsReady(i); ++spins) {
+        // Nothing left to claim: another pipeline is setting this primitive up right now.
+        if (!_SetUpClaimed(kind, start)) {
+            _mm_pause();
+            if (spins > 256)
+                std::this_thread::yield();
+        }
+    }
+    const PGLTriangleSetUp* setUp = setUps->TrianglesOf(i);
+    for (int t = 0, count = setUps->CountOf(i); t < count; ++t)
+        rasterizer.FillTriangle(setUp[t], threadIndex, pipelineCount);
+}
+
+bool PGLPipeline::_SetUpClaimed(int kind, int start)
+{
+    int first = 0, end = 0;
+    if (!setUps->Claim(first, end))
+        return false;
+    for (int i = first; i < end; ++i) {
+        triangleCount = _TransformPrimitive(kind, start, i);
+        PGLTriangleSetUp* setUp = setUps->TrianglesOf(i);
+        int count = 0;
+        for (int t = 0; t < triangleCount; ++t)
+            if (rasterizer.SetUpTriangle(triangles[t], setUp[count]))
+                ++count;
+        triangleCount = 0;
+        setUps->Publish(i, count);
+    }
+    return true;
 }
 
 bool PGLPipeline::_TransformSprite(int start, int i, PGLSprite& sprite)

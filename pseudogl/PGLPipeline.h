@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Math.h"
 #include "pseudogl/PGLRasterizer.h"
+#include "pseudogl/PGLSetUpQueue.h"
 #include "pseudogl/PseudoGL.h"
 
 #include <atomic>
@@ -28,8 +29,9 @@ struct PGLSprite {
     braxGame::braxVector offset{0, 0, 0, 1};
 };
 
-// One worker of the renderer: for every draw it transforms and clips all primitives of the
-// call and rasterizes the rows that belong to it. Submit and Wait run on the caller's thread,
+// One worker of the renderer: for every draw it fills the rows that belong to it. With a shared
+// set-up queue, triangles and quads are transformed, clipped and set up once, by whichever
+// pipeline claims them; without one, and for sprites, every pipeline maps every primitive. Submit and Wait run on the caller's thread,
 // which also runs a job itself when its worker is late; the rows drawn are the same either way.
 class PGLPipeline {
 public:
@@ -39,6 +41,9 @@ public:
     ~PGLPipeline(); // stops and joins the worker; no job may be posted
 
     void SetPipelineCount(int count) { pipelineCount = count; }
+    // The queue every pipeline of the renderer shares for triangle and quad draws (none: each
+    // pipeline sets up every triangle itself).
+    void SetSetUpQueue(PGLSetUpQueue* queue) { setUps = queue; }
     void StartThread(int index);
     void Submit(const PGLRenderState& renderState, int kind, int start, int count);
     // Returns when the job is done; runs it on the calling thread when the worker has not
@@ -49,7 +54,7 @@ public:
     // Runs the posted job here unless another thread has taken it; true when it ran here.
     bool TryRun();
 
-    // Primitive i of the job, on the thread that runs it.
+    // Primitive i of the job, on the thread that runs it: its rows of this pipeline.
     void DrawTriangle(int start, int i);
     void DrawQuad(int start, int i);
     void DrawSprite(int start, int i);
@@ -70,7 +75,14 @@ private:
     void _FetchVertex(unsigned n, PGLTriangle& out, int slot) const;
     bool _WaitForWork(unsigned seen);
     void _FinishJob();
+    // Fetches, transforms and clips triangle or quad i into the scratch list; returns the count.
+    int _TransformPrimitive(int kind, int start, int i);
+    // Fills this pipeline's rows of primitive i: set up here, or taken from the shared queue.
+    void _FillPrimitive(int kind, int start, int i);
+    // Claims and sets up the next primitives nobody has claimed; false when none are left.
+    bool _SetUpClaimed(int kind, int start);
 
+    PGLSetUpQueue* setUps = nullptr;
     PGLRenderState state;
     PGLRasterizer rasterizer;
     int triangleCount = 0;

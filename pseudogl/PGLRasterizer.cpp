@@ -27,12 +27,6 @@ uint32_t _PackColour(const braxGame::braxVector& c)
            static_cast<uint32_t>(PGLTruncate(255.0f * c.z));
 }
 
-// One interpolated attribute: value at the three vertices, step per pixel and per row.
-struct Attribute {
-    float a, b, c;
-    float stepX, stepAB, stepBC;
-};
-
 // Uses the texture's level 0 on a span unit, or the level that lod picks when levels exist.
 void _ChooseLevel(PseudoGLTexture2D* texture, float du, float dv, float m, PGLSpan& span, int unit)
 {
@@ -90,7 +84,8 @@ void PGLRasterizer::SelectSpanRoutines(const PGLRenderState& renderState)
     }
 }
 
-void PGLRasterizer::RasterizeTriangle(const PGLTriangle& triangle, int threadIndex, int pipelineCount)
+bool PGLRasterizer::SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp& setUp, int threadIndex,
+                                  int pipelineCount) const
 {
     const float hw = static_cast<float>(state.halfWidth);
     const float hh = static_cast<float>(state.halfHeight);
@@ -116,7 +111,7 @@ void PGLRasterizer::RasterizeTriangle(const PGLTriangle& triangle, int threadInd
     // row (their difference of 0 is replaced by 1). Clockwise on screen is the back.
     float D = (A.sx - C.sx) * (B.sy - C.sy) - (A.sy - C.sy) * (B.sx - C.sx);
     if (D > 0.0f || std::isnan(D))
-        return;
+        return false;
     if (D == 0.0f)
         D = 1.0f;
 
@@ -130,26 +125,31 @@ void PGLRasterizer::RasterizeTriangle(const PGLTriangle& triangle, int threadInd
     if (endRow > height)
         endRow = height;
     if (!(firstRow < endRow))
-        return;
-    const int end = static_cast<int>(endRow);
-    const int firstOwn = _FirstOwnRow(static_cast<int>(firstRow), end, threadIndex, pipelineCount);
-    if (firstOwn >= end)
-        return;
+        return false;
+    setUp.firstRow = static_cast<int>(firstRow);
+    setUp.endRow = static_cast<int>(endRow);
+    if (_FirstOwnRow(setUp.firstRow, setUp.endRow, threadIndex, pipelineCount) >= setUp.endRow)
+        return false;
+    setUp.ax = A.sx;
+    setUp.ay = A.sy;
+    setUp.bx = B.sx;
+    setUp.by = B.sy;
+    setUp.cx = C.sx;
+    setUp.cy = C.sy;
 
     const float dyAB = _Span(B.sy - A.sy);
     const float dyAC = _Span(C.sy - A.sy);
     const float dyBC = _Span(C.sy - B.sy);
     const float dyCB = _Span(B.sy - C.sy);
-    const float sAB = (B.sx - A.sx) / dyAB;
-    const float sAC = (C.sx - A.sx) / dyAC;
-    const float sBC = (C.sx - B.sx) / dyBC;
-    const float sCB = (B.sx - C.sx) / dyCB;
+    setUp.sAB = (B.sx - A.sx) / dyAB;
+    setUp.sAC = (C.sx - A.sx) / dyAC;
+    setUp.sBC = (C.sx - B.sx) / dyBC;
+    setUp.sCB = (B.sx - C.sx) / dyCB;
 
-    auto setUp = [&](float a, float b, float c) {
-        Attribute at;
+    auto interpolate = [&](float a, float b, float c) {
+        PGLTriangleSetUp::Attribute at;
         at.a = a;
         at.b = b;
-        at.c = c;
         at.stepX = ((a - c) * (B.sy - C.sy) - (b - c) * (A.sy - C.sy)) / D;
         at.stepAB = (b - a) / dyAB;
         at.stepBC = (c - b) / dyBC;
@@ -161,17 +161,17 @@ void PGLRasterizer::RasterizeTriangle(const PGLTriangle& triangle, int threadInd
     const float wB = triangle.position[B.source].w;
     const float wC = triangle.position[C.source].w;
 
-    // Attributes: 0 inverse w, 1 to 4 u and v of both units, 5 depth.
-    Attribute attributes[6];
-    attributes[0] = setUp(wA, wB, wC);
+    PGLTriangleSetUp::Attribute* attributes = setUp.attributes;
+    attributes[0] = interpolate(wA, wB, wC);
 
-    PGLSpan span;
+    PGLSpan& span = setUp.span;
+    span = PGLSpan();
     span.colour = _PackColour(triangle.colour[0]);
     for (int unit = 0; unit < 2; ++unit) {
         PseudoGLTexture2D* texture = state.textures[unit];
         if (!texture) {
-            attributes[1 + 2 * unit] = Attribute{0, 0, 0, 0, 0, 0};
-            attributes[2 + 2 * unit] = Attribute{0, 0, 0, 0, 0, 0};
+            attributes[1 + 2 * unit] = PGLTriangleSetUp::Attribute{0, 0, 0, 0, 0};
+            attributes[2 + 2 * unit] = PGLTriangleSetUp::Attribute{0, 0, 0, 0, 0};
             continue;
         }
         const braxGame::braxVector* coords = unit == 0 ? triangle.texCoord0 : triangle.texCoord1;
@@ -185,39 +185,51 @@ void PGLRasterizer::RasterizeTriangle(const PGLTriangle& triangle, int threadInd
                 vv[i] *= triangle.position[s].w;
             }
         }
-        attributes[1 + 2 * unit] = setUp(u[0], u[1], u[2]);
-        attributes[2 + 2 * unit] = setUp(vv[0], vv[1], vv[2]);
+        attributes[1 + 2 * unit] = interpolate(u[0], u[1], u[2]);
+        attributes[2 + 2 * unit] = interpolate(vv[0], vv[1], vv[2]);
         const float m = perspective ? std::fmax(std::fmax(wA, wB), wC) : 1.0f;
         _ChooseLevel(texture, attributes[1 + 2 * unit].stepX, attributes[2 + 2 * unit].stepX, m, span, unit);
     }
-    int attributeCount = 5;
-    int zStep = 0;
+    setUp.attributeCount = 5;
+    span.zStep = 0;
     if (state.depthTest) {
-        attributes[5] = setUp(triangle.position[A.source].z * 8388608.0f, triangle.position[B.source].z * 8388608.0f,
-                              triangle.position[C.source].z * 8388608.0f);
-        zStep = PGLTruncate(attributes[5].stepX);
-        attributeCount = 6;
+        attributes[5] = interpolate(triangle.position[A.source].z * 8388608.0f,
+                                    triangle.position[B.source].z * 8388608.0f,
+                                    triangle.position[C.source].z * 8388608.0f);
+        span.zStep = PGLTruncate(attributes[5].stepX);
+        setUp.attributeCount = 6;
     }
-    span.zStep = zStep;
     span.inverseWStep = attributes[0].stepX;
     for (int k = 0; k < 4; ++k)
         span.texCoordSteps[k] = attributes[1 + k].stepX;
+    return true;
+}
 
+void PGLRasterizer::FillTriangle(const PGLTriangleSetUp& setUp, int threadIndex, int pipelineCount) const
+{
+    const int end = setUp.endRow;
+    const int firstOwn = _FirstOwnRow(setUp.firstRow, end, threadIndex, pipelineCount);
+    if (firstOwn >= end)
+        return;
+    const float ax = setUp.ax, ay = setUp.ay, bx = setUp.bx, by = setUp.by, cx = setUp.cx, cy = setUp.cy;
+    const int attributeCount = setUp.attributeCount;
+    const int zStep = setUp.span.zStep;
+    PGLSpan span = setUp.span;
     const float width = static_cast<float>(state.width);
     for (int y = firstOwn; y < end; y += pipelineCount) {
         const float Y = static_cast<float>(y);
         float left, right;
         bool fromB = false;
-        if (B.sy > Y && C.sy > Y) {
-            left = A.sx + (Y - A.sy) * sAB;
-            right = A.sx + (Y - A.sy) * sAC;
-        } else if (C.sy > Y) {
-            left = B.sx + (Y - B.sy) * sBC;
-            right = A.sx + (Y - A.sy) * sAC;
+        if (by > Y && cy > Y) {
+            left = ax + (Y - ay) * setUp.sAB;
+            right = ax + (Y - ay) * setUp.sAC;
+        } else if (cy > Y) {
+            left = bx + (Y - by) * setUp.sBC;
+            right = ax + (Y - ay) * setUp.sAC;
             fromB = true;
         } else {
-            left = A.sx + (Y - A.sy) * sAB;
-            right = C.sx + (Y - C.sy) * sCB;
+            left = ax + (Y - ay) * setUp.sAB;
+            right = cx + (Y - cy) * setUp.sCB;
         }
         // Clamp in float so that far off-screen edges can't overflow the conversion.
         const float l = left > 0.0f ? left : 0.0f;
@@ -232,8 +244,8 @@ void PGLRasterizer::RasterizeTriangle(const PGLTriangle& triangle, int threadInd
         const float d = static_cast<float>(xl) - left;
         float values[6];
         for (int k = 0; k < attributeCount; ++k) {
-            const Attribute& at = attributes[k];
-            const float edge = fromB ? at.b + (Y - B.sy) * at.stepBC : at.a + (Y - A.sy) * at.stepAB;
+            const PGLTriangleSetUp::Attribute& at = setUp.attributes[k];
+            const float edge = fromB ? at.b + (Y - by) * at.stepBC : at.a + (Y - ay) * at.stepAB;
             values[k] = k == 5 ? edge : edge + at.stepX * d;
         }
         span.pixelCount = count;

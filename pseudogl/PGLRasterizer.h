@@ -26,13 +26,39 @@ using PGLSpanRoutine = void (*)(PGLSpan*, const PGLRenderState*);
 struct PGLTriangle;
 struct PGLSprite;
 
+// A triangle mapped to the screen with its interpolants: what any pipeline needs to fill its
+// rows of it. The row range and the edges come first, so that a pipeline without rows in the
+// range reads one cache line.
+struct alignas(64) PGLTriangleSetUp {
+    // One interpolated attribute: value at vertex A and B, step along AB, BC and per pixel.
+    struct Attribute {
+        float a, b;
+        float stepAB, stepBC, stepX;
+    };
+
+    int firstRow = 0; // rows [firstRow, endRow) hold the triangle
+    int endRow = 0;
+    int attributeCount = 5; // 6 with depth
+    float ax = 0, ay = 0, bx = 0, by = 0, cx = 0, cy = 0; // screen vertices, A the top one
+    float sAB = 0, sAC = 0, sBC = 0, sCB = 0;            // x per row along each edge
+    // 0 inverse w, 1 to 4 u and v of both units, 5 depth.
+    Attribute attributes[6];
+    PGLSpan span; // per-triangle fields filled in: colour, steps, texture levels
+};
+
 // Maps transformed triangles and sprites to the screen and fills the rows of one pipeline
-// (row y belongs to pipeline y mod count) through the span routines.
+// (row y belongs to pipeline y mod count) through the span routines. A triangle is set up once
+// and filled by every pipeline; a sprite is cheap enough for each pipeline to map it itself.
 class PGLRasterizer {
 public:
     // Copies the state and picks the primary (triangles) and secondary (sprites) routines.
     void SelectSpanRoutines(const PGLRenderState& renderState);
-    void RasterizeTriangle(const PGLTriangle& triangle, int threadIndex, int pipelineCount);
+    // Maps a triangle to the screen and sets up its interpolants; false when it is culled or
+    // reaches no row of the given pipeline (by default: no row at all), so there is nothing to fill.
+    bool SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp& setUp, int threadIndex = 0,
+                       int pipelineCount = 1) const;
+    // Fills the rows of a set-up triangle that belong to the pipeline.
+    void FillTriangle(const PGLTriangleSetUp& setUp, int threadIndex, int pipelineCount) const;
     void RasterizeSprite(const PGLSprite& sprite, int threadIndex, int pipelineCount);
 
     PGLSpanRoutine PrimaryRoutine() const { return primary; }

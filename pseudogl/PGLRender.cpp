@@ -1,6 +1,7 @@
 #include "pseudogl/PGLRender.h"
 
 #include "pseudogl/PGLPipeline.h"
+#include "pseudogl/PGLSetUpQueue.h"
 #include "pseudogl/PGLTexture2D.h"
 
 #include <cstdlib>
@@ -35,9 +36,12 @@ PGLRender::PGLRender(int width, int height, uint32_t* colourBuffer, int requeste
 
     pipelineCount = requestedPipelines > 0 ? PipelineCountFor(static_cast<unsigned>(requestedPipelines))
                                            : PipelineCountFor(std::thread::hardware_concurrency());
+    if (pipelineCount >= SharedSetUpFrom)
+        setUps.reset(new PGLSetUpQueue());
     for (int i = 0; i < pipelineCount; ++i) {
         pipelines[i].reset(new PGLPipeline());
         pipelines[i]->SetPipelineCount(pipelineCount);
+        pipelines[i]->SetSetUpQueue(setUps.get());
         pipelines[i]->StartThread(i);
     }
 }
@@ -224,6 +228,27 @@ int PGLRender::SetState(int which, int value)
 
 int PGLRender::Draw(int kind, int start, int count)
 {
+    if (!setUps || (kind != PGL_TRIANGLES && kind != PGL_QUADS)) {
+        _RunOnPipelines(kind, start, count);
+        return PGL_DONE;
+    }
+    // Longer draws go in rounds the shared set-up queue holds; each round is one job.
+    const int entries = kind == PGL_QUADS ? 4 : 3;
+    // A triangle clipped by the near plane makes two; a quad up to four.
+    const int trianglesEach = kind == PGL_QUADS ? 4 : 2;
+    const int capacity = PGLSetUpQueue::Capacity(trianglesEach);
+    int done = 0;
+    do {
+        const int round = count - done < capacity ? count - done : capacity;
+        setUps->Begin(round, trianglesEach);
+        _RunOnPipelines(kind, start + entries * done, round);
+        done += round;
+    } while (done < count);
+    return PGL_DONE;
+}
+
+void PGLRender::_RunOnPipelines(int kind, int start, int count)
+{
     for (int i = 0; i < pipelineCount; ++i)
         pipelines[i]->Submit(state, kind, start, count);
     const auto stealAt = std::chrono::steady_clock::now() + PGLPipeline::StealAfter;
@@ -232,5 +257,4 @@ int PGLRender::Draw(int kind, int start, int count)
     pipelines[pipelineCount - 1]->TryRun();
     for (int i = 0; i < pipelineCount; ++i)
         pipelines[i]->Wait(stealAt);
-    return PGL_DONE;
 }

@@ -4,12 +4,16 @@
 #include <memory>
 
 class PGLPipeline;
+class PGLSetUpQueue;
 
 // The rasterizer: render state, depth buffer (and colour buffer when the caller gives none)
 // and up to eight pipeline workers that share every draw by scanline.
 class PGLRender : public PseudoGL {
 public:
     static constexpr int MaxPipelines = 8;
+    // From this many pipelines on, each triangle is set up once and shared: with fewer, reading
+    // another core's set-up costs more than repeating it.
+    static constexpr int SharedSetUpFrom = 3;
 
     // colourBuffer: width x height pixels the caller keeps, or null for an owned one.
     // pipelineCount 0 takes the hardware thread count (capped at 8, at least 1).
@@ -44,7 +48,11 @@ public:
     static int PipelineCountFor(unsigned hardwareThreads);
 
 private:
+    // One job on every pipeline, synchronous for the caller.
+    void _RunOnPipelines(int kind, int start, int count);
+
     PGLRenderState state;
     int pipelineCount = 0;
+    std::unique_ptr<PGLSetUpQueue> setUps;
     std::unique_ptr<PGLPipeline> pipelines[MaxPipelines];
 };
