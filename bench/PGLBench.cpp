@@ -1,6 +1,9 @@
 // Software rasterizer benchmark: PseudoGL against Mesa's llvmpipe (through OSMesa) drawing the
 // same triangles with matched state: nearest-mipmap texturing (levels 0 to 3), LEQUAL depth
 // test, alpha test (alpha > 15/255), no blending, flat white colour.
+// The text workload draws as the game draws text: 20 lines of 255 characters laid out by the
+// engine's text layout, one PGL_QUADS draw per line (llvmpipe gets each quad as two triangles),
+// in pixel coordinates under the 2D projection, with the built-in font atlas and no depth test.
 //
 // Run (native build):
 //   cmake --build build/native --target pgl_bench && build/native/bench/pgl_bench --quick
@@ -11,12 +14,15 @@
 // Columns: time per frame, fill rate in million pixels per second, microseconds per draw call,
 // and the speed ratio PseudoGL / llvmpipe (above 1: PseudoGL is faster).
 
+#include "engine/graphics/CameraMatrices.h"
+#include "engine/graphics/Font.h"
 #include "pseudogl/PGLRender.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +42,7 @@ namespace {
 constexpr int VertexFloats = 8;
 
 struct DrawCall {
-    int kind;  // PGL_TRIANGLES or PGL_SPRITES
+    int kind;  // PGL_TRIANGLES, PGL_QUADS or PGL_SPRITES
     int start; // first vertex
     int count; // primitives
 };
@@ -44,10 +50,11 @@ struct DrawCall {
 struct Scene {
     std::vector<float> vertices;
     std::vector<DrawCall> draws;
-    std::vector<float> glVertices; // triangles for OpenGL (sprites expanded into quads)
+    std::vector<float> glVertices; // triangles for OpenGL (sprites and quads expanded)
     std::vector<DrawCall> glDraws;
     bool perspective = false;
     bool twoTextures = false;
+    bool text = false; // pixel coordinates under the 2D projection, font atlas, no depth test
     double pixels = 0; // pixels drawn per frame
 };
 
@@ -214,6 +221,39 @@ Scene _OneTriangleDraws(int width, int height)
     return scene;
 }
 
+// 20 lines of 255 printable characters, one draw each. Glyphs are 16 x 16 pixels 10 apart, so a
+// line is 2,556 pixels wide and runs off the right edge; the pixel count is the part of each glyph
+// cell on screen (overlaps counted twice, as they are drawn twice).
+Scene _TextLines(int width, int height)
+{
+    Scene scene;
+    const int lines = 20;
+    std::vector<braxGame::TextVertex> corners(braxGame::TEXT_MAX_VERTICES);
+    for (int line = 0; line < lines; ++line) {
+        std::string text;
+        for (int i = 0; i < braxGame::TEXT_MAX_CHARACTERS; ++i)
+            text += static_cast<char>(32 + (line + i) % 95);
+        // Lines from the top of the screen down (y runs up from the bottom row).
+        const int count = braxGame::BuildTextQuads(text, 0, static_cast<float>(height - 16 * line), 1.0f,
+                                                   braxGame::braxVector(1, 1, 1, 1), 0, corners.data());
+        const int first = static_cast<int>(scene.vertices.size()) / VertexFloats;
+        scene.draws.push_back({PGL_QUADS, first, count / 4});
+        scene.glDraws.push_back({PGL_TRIANGLES, first / 4 * 6, count / 4 * 2});
+        for (int q = 0; q < count; q += 4) {
+            const braxGame::TextVertex* c = &corners[static_cast<size_t>(q)];
+            for (int k : {0, 1, 2, 3})
+                _Vertex(scene.vertices, c[k].x, c[k].y, c[k].z, 1, c[k].u, c[k].v);
+            for (int k : {0, 1, 2, 2, 3, 0})
+                _Vertex(scene.glVertices, c[k].x, c[k].y, c[k].z, 1, c[k].u, c[k].v);
+            const float shown = std::min(c[2].x, static_cast<float>(width)) - std::max(c[0].x, 0.0f);
+            if (shown > 0)
+                scene.pixels += shown * (c[2].y - c[0].y);
+        }
+    }
+    scene.text = true;
+    return scene;
+}
+
 const Workload workloads[] = {
     {"layers back-to-front", _LayersBackToFront},
     {"layers front-to-back", _LayersFrontToBack},
@@ -223,6 +263,7 @@ const Workload workloads[] = {
     {"10k small triangles", _Triangles10k},
     {"100k small triangles", _Triangles100k},
     {"1000 one-triangle draws", _OneTriangleDraws},
+    {"20 lines of text", _TextLines},
 };
 
 // 256 x 256 texels with about one in sixteen fully transparent (the alpha test drops them).
@@ -236,6 +277,32 @@ std::vector<uint32_t> _TextureTexels(int size, uint32_t seed)
             texels[static_cast<size_t>(y) * size + x] = ((x ^ y) & 15) == 0 ? rgb : 0xFF000000u | rgb;
         }
     return texels;
+}
+
+std::vector<uint32_t> _FontTexels()
+{
+    unsigned int* atlas = nullptr;
+    int width = 0, height = 0;
+    if (!braxGame::CreateDefaultFontTexture(&atlas, &width, &height) || width != 256 || height != 256) {
+        std::fprintf(stderr, "font atlas failed\n");
+        std::exit(1);
+    }
+    std::vector<uint32_t> texels(atlas, atlas + width * height);
+    delete[] atlas;
+    return texels;
+}
+
+// The texture of unit 0: the font atlas for text, else the random one.
+std::vector<uint32_t> _FirstTexels(const Scene& scene)
+{
+    return scene.text ? _FontTexels() : _TextureTexels(256, 1);
+}
+
+// The game's 2D projection of a width x height screen: pixels with y up from the bottom row.
+braxGame::Matrix4 _TextProjection(int width, int height)
+{
+    return braxGame::OrthographicProjection(2.0f / static_cast<float>(width), -1, -2.0f / static_cast<float>(height),
+                                            1, 1, 0);
 }
 
 template <typename Frame>
@@ -271,15 +338,17 @@ bool _Selected(const Options& options, const Workload& w)
 double _TimePseudoGL(const Scene& scene, int width, int height, int pipelines, double budget)
 {
     PGLRender gl(width, height, nullptr, pipelines);
-    const std::vector<uint32_t> texels0 = _TextureTexels(256, 1), texels1 = _TextureTexels(64, 2);
+    const std::vector<uint32_t> texels0 = _FirstTexels(scene), texels1 = _TextureTexels(64, 2);
     std::unique_ptr<PseudoGLTexture2D> t0(gl.CreateTexture(256, 256, texels0.data(), 32));
     std::unique_ptr<PseudoGLTexture2D> t1(gl.CreateTexture(64, 64, texels1.data(), 32));
     t0->BuildMipmaps();
     t1->BuildMipmaps();
     gl.SetTexture(0, t0.get());
     gl.SetTexture(1, scene.twoTextures ? t1.get() : nullptr);
-    gl.SetState(PGL_DEPTH_TEST, PGL_ENABLE);
+    gl.SetState(PGL_DEPTH_TEST, scene.text ? PGL_DISABLE : PGL_ENABLE);
     gl.SetState(PGL_PROJECTION_MODE, scene.perspective ? PGL_PERSPECTIVE : PGL_ORTHOGRAPHIC);
+    if (scene.text)
+        gl.SetMatrix(PGL_PROJECTION_MATRIX, _TextProjection(width, height));
     const float* v = scene.vertices.data();
     const bool sprites = scene.draws[0].kind == PGL_SPRITES;
     gl.SetArray(PGL_POSITION_ARRAY, v, VertexFloats * 4, 4);
@@ -342,14 +411,18 @@ double _TimeLlvmpipe(const Scene& scene, int width, int height, double budget)
     }
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    if (scene.text)
+        glLoadTransposeMatrixf(_TextProjection(width, height).m);
+    else
+        glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDisable(GL_DITHER);
     glShadeModel(GL_FLAT);
-    glEnable(GL_DEPTH_TEST);
+    if (!scene.text)
+        glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 15.0f / 255.0f);
@@ -364,7 +437,7 @@ double _TimeLlvmpipe(const Scene& scene, int width, int height, double budget)
     if (scene.twoTextures)
         glEnable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
-    _UploadTexture(textures[0], _TextureTexels(256, 1), 256);
+    _UploadTexture(textures[0], _FirstTexels(scene), 256);
     glEnable(GL_TEXTURE_2D);
 
     const float* v = scene.glVertices.data();
