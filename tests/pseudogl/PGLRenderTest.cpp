@@ -1,4 +1,5 @@
 #include "pseudogl/PGLRender.h"
+#include "pseudogl/PGLSetUpQueue.h"
 #include "tests/pseudogl/PGLTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -235,7 +236,7 @@ uint64_t _RenderScene(int pipelines, int* covered = nullptr)
 // Thousands of overlapping triangles one to four rows tall at sub-pixel places, in one draw per
 // span routine kind, some reaching past the buffer edges or behind the near plane: most of them
 // fall on the rows of only a few pipelines.
-uint64_t _RenderSmallTriangles(int pipelines, int* covered = nullptr)
+uint64_t _RenderSmallTriangles(int pipelines, int triangleCount, int* covered = nullptr)
 {
     const int width = 96, height = 61;
     PGLRender gl(width, height, nullptr, pipelines);
@@ -249,7 +250,6 @@ uint64_t _RenderSmallTriangles(int pipelines, int* covered = nullptr)
     texture->BuildMipmaps();
 
     // x, y, z, w; colour; texture coordinates.
-    const int triangleCount = 3000;
     std::vector<float> data;
     for (int i = 0; i < triangleCount; ++i) {
         const float cx = uniform(-1.1f, 1.1f), cy = uniform(-1.1f, 1.1f);
@@ -300,11 +300,14 @@ TEST(PGLRender, PictureIsTheSameForEveryPipelineCount)
 
 TEST(PGLRender, SmallTrianglesGiveTheSamePictureForEveryPipelineCount)
 {
-    int covered = 0;
-    const uint64_t single = _RenderSmallTriangles(1, &covered);
-    EXPECT_GT(covered, 96 * 61 / 2);
-    for (int pipelines : {2, 3, 4, 8})
-        EXPECT_EQ(_RenderSmallTriangles(pipelines), single) << pipelines << " pipelines";
+    // The longer scene draws more triangles and quads at once than one round of shared set-ups holds.
+    for (int triangles : {3000, 3 * PGLSetUpQueue::Capacity(2) + 100}) {
+        int covered = 0;
+        const uint64_t single = _RenderSmallTriangles(1, triangles, &covered);
+        EXPECT_GT(covered, 96 * 61 / 2);
+        for (int pipelines : {2, 3, 4, 8})
+            EXPECT_EQ(_RenderSmallTriangles(pipelines, triangles), single) << pipelines << " pipelines";
+    }
 }
 
 // Many tiny draws in a row hand over between the caller and the workers in every order.
