@@ -305,19 +305,27 @@ braxGame::Matrix4 _TextProjection(int width, int height)
                                             1, 1, 0);
 }
 
+// Seconds per frame: the best of a few samples, each the mean over its share of the budget, so
+// that a moment of load from elsewhere on a shared machine does not decide a cell.
 template <typename Frame>
 double _SecondsPerFrame(Frame frame, double budget)
 {
+    constexpr int Samples = 5;
     frame();
-    int frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    double elapsed = 0;
-    do {
-        frame();
-        ++frames;
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    } while (elapsed < budget || frames < 2);
-    return elapsed / frames;
+    double best = 0;
+    for (int sample = 0; sample < Samples; ++sample) {
+        int frames = 0;
+        const auto start = std::chrono::steady_clock::now();
+        double elapsed = 0;
+        do {
+            frame();
+            ++frames;
+            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        } while (elapsed < budget / Samples || frames < 2);
+        if (sample == 0 || elapsed / frames < best)
+            best = elapsed / frames;
+    }
+    return best;
 }
 
 struct Options {

@@ -315,7 +315,7 @@ void PGLPipeline::DrawQuad(int start, int i)
 
 void PGLPipeline::_FillPrimitive(int kind, int start, int i)
 {
-    if (!setUps) {
+    if (!shareSetUps) {
         triangleCount = _TransformPrimitive(kind, start, i);
         for (int t = 0; t < triangleCount; ++t) {
             PGLTriangleSetUp setUp;
@@ -336,6 +336,28 @@ void PGLPipeline::_FillPrimitive(int kind, int start, int i)
     const PGLTriangleSetUp* setUp = setUps->TrianglesOf(i);
     for (int t = 0, count = setUps->CountOf(i); t < count; ++t)
         rasterizer.FillTriangle(setUp[t], threadIndex, pipelineCount);
+}
+
+bool PGLPipeline::DrawAloneIfSmall(const PGLRenderState& renderState, int kind, int start, int count)
+{
+    state = renderState;
+    rasterizer.SelectSpanRoutines(state);
+    while (_SetUpClaimed(kind, start)) {
+    }
+    float pixels = 0;
+    for (int i = 0; i < count; ++i) {
+        const PGLTriangleSetUp* setUp = setUps->TrianglesOf(i);
+        for (int t = 0, n = setUps->CountOf(i); t < n; ++t)
+            pixels += setUp[t].BoundingPixels();
+    }
+    if (!(pixels <= static_cast<float>(SmallDrawPixels)))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const PGLTriangleSetUp* setUp = setUps->TrianglesOf(i);
+        for (int t = 0, n = setUps->CountOf(i); t < n; ++t)
+            rasterizer.FillTriangle(setUp[t], 0, 1);
+    }
+    return true;
 }
 
 bool PGLPipeline::_SetUpClaimed(int kind, int start)

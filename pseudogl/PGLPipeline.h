@@ -29,9 +29,9 @@ struct PGLSprite {
     braxGame::braxVector offset{0, 0, 0, 1};
 };
 
-// One worker of the renderer: for every draw it fills the rows that belong to it. With a shared
-// set-up queue, triangles and quads are transformed, clipped and set up once, by whichever
-// pipeline claims them; without one, and for sprites, every pipeline maps every primitive. Submit and Wait run on the caller's thread,
+// One worker of the renderer: for every draw it fills the rows that belong to it. When the
+// pipelines share set-ups, triangles and quads are transformed, clipped and set up once, by
+// whichever pipeline claims them; otherwise, and for sprites, every pipeline maps every primitive. Submit and Wait run on the caller's thread,
 // which also runs a job itself when its worker is late; the rows drawn are the same either way.
 class PGLPipeline {
 public:
@@ -41,9 +41,13 @@ public:
     ~PGLPipeline(); // stops and joins the worker; no job may be posted
 
     void SetPipelineCount(int count) { pipelineCount = count; }
-    // The queue every pipeline of the renderer shares for triangle and quad draws (none: each
-    // pipeline sets up every triangle itself).
-    void SetSetUpQueue(PGLSetUpQueue* queue) { setUps = queue; }
+    // The set-up queue of the renderer, and whether the pipelines fill triangles and quads from
+    // it (otherwise each pipeline sets up every triangle itself).
+    void SetSetUpQueue(PGLSetUpQueue* queue, bool share)
+    {
+        setUps = queue;
+        shareSetUps = share;
+    }
     void StartThread(int index);
     void Submit(const PGLRenderState& renderState, int kind, int start, int count);
     // Returns when the job is done; runs it on the calling thread when the worker has not
@@ -53,6 +57,13 @@ public:
     static constexpr std::chrono::microseconds StealAfter{2};
     // Runs the posted job here unless another thread has taken it; true when it ran here.
     bool TryRun();
+    // Caller's thread, while no job is posted, with the shared queue begun for this draw: sets
+    // up every primitive into the queue and, when together they reach at most SmallDrawPixels,
+    // fills all their rows here and returns true. Otherwise the set-ups wait in the queue for
+    // the pipelines.
+    bool DrawAloneIfSmall(const PGLRenderState& renderState, int kind, int start, int count);
+    // Below this the hand-off to the workers costs more than the whole draw.
+    static constexpr int SmallDrawPixels = 1024;
 
     // Primitive i of the job, on the thread that runs it: its rows of this pipeline.
     void DrawTriangle(int start, int i);
@@ -83,6 +94,7 @@ private:
     bool _SetUpClaimed(int kind, int start);
 
     PGLSetUpQueue* setUps = nullptr;
+    bool shareSetUps = false;
     PGLRenderState state;
     PGLRasterizer rasterizer;
     int triangleCount = 0;

@@ -44,6 +44,14 @@ struct alignas(64) PGLTriangleSetUp {
     // 0 inverse w, 1 to 4 u and v of both units, 5 depth.
     Attribute attributes[6];
     PGLSpan span; // per-triangle fields filled in: colour, steps, texture levels
+
+    // Rows times the width of the bounding box: at least the pixels the triangle fills.
+    float BoundingPixels() const
+    {
+        const float left = ax < bx ? (ax < cx ? ax : cx) : (bx < cx ? bx : cx);
+        const float right = ax > bx ? (ax > cx ? ax : cx) : (bx > cx ? bx : cx);
+        return static_cast<float>(endRow - firstRow) * (right - left + 1.0f);
+    }
 };
 
 // Maps transformed triangles and sprites to the screen and fills the rows of one pipeline

@@ -36,12 +36,11 @@ PGLRender::PGLRender(int width, int height, uint32_t* colourBuffer, int requeste
 
     pipelineCount = requestedPipelines > 0 ? PipelineCountFor(static_cast<unsigned>(requestedPipelines))
                                            : PipelineCountFor(std::thread::hardware_concurrency());
-    if (pipelineCount >= SharedSetUpFrom)
-        setUps.reset(new PGLSetUpQueue());
+    setUps.reset(new PGLSetUpQueue());
     for (int i = 0; i < pipelineCount; ++i) {
         pipelines[i].reset(new PGLPipeline());
         pipelines[i]->SetPipelineCount(pipelineCount);
-        pipelines[i]->SetSetUpQueue(setUps.get());
+        pipelines[i]->SetSetUpQueue(setUps.get(), pipelineCount >= SharedSetUpFrom);
         pipelines[i]->StartThread(i);
     }
 }
@@ -228,11 +227,11 @@ int PGLRender::SetState(int which, int value)
 
 int PGLRender::Draw(int kind, int start, int count)
 {
-    if (!setUps || (kind != PGL_TRIANGLES && kind != PGL_QUADS)) {
+    if (kind != PGL_TRIANGLES && kind != PGL_QUADS) {
         _RunOnPipelines(kind, start, count);
         return PGL_DONE;
     }
-    // Longer draws go in rounds the shared set-up queue holds; each round is one job.
+    // Longer draws go in rounds the set-up queue holds; each round is one job.
     const int entries = kind == PGL_QUADS ? 4 : 3;
     // A triangle clipped by the near plane makes two; a quad up to four.
     const int trianglesEach = kind == PGL_QUADS ? 4 : 2;
@@ -241,6 +240,10 @@ int PGLRender::Draw(int kind, int start, int count)
     do {
         const int round = count - done < capacity ? count - done : capacity;
         setUps->Begin(round, trianglesEach);
+        // A few small triangles are drawn here: waking the workers would cost more.
+        if (round > 0 && round <= SmallDraw &&
+            pipelines[pipelineCount - 1]->DrawAloneIfSmall(state, kind, start + entries * done, round))
+            return PGL_DONE;
         _RunOnPipelines(kind, start + entries * done, round);
         done += round;
     } while (done < count);

@@ -14,6 +14,8 @@ public:
     // From this many pipelines on, each triangle is set up once and shared: with fewer, reading
     // another core's set-up costs more than repeating it.
     static constexpr int SharedSetUpFrom = 3;
+    // Draws of at most this many primitives may be drawn on the caller's thread alone.
+    static constexpr int SmallDraw = 8;
 
     // colourBuffer: width x height pixels the caller keeps, or null for an owned one.
     // pipelineCount 0 takes the hardware thread count (capped at 8, at least 1).

@@ -310,7 +310,8 @@ TEST(PGLRender, SmallTrianglesGiveTheSamePictureForEveryPipelineCount)
     }
 }
 
-// Many tiny draws in a row hand over between the caller and the workers in every order.
+// Many tiny draws in a row hand over between the caller and the workers in every order; now
+// and then a draw of few but large triangles goes to the workers after all.
 std::vector<uint32_t> _ManySmallDraws(int pipelines)
 {
     PGLRender gl(64, 64, nullptr, pipelines);
@@ -322,9 +323,17 @@ std::vector<uint32_t> _ManySmallDraws(int pipelines)
         v.Add(x, y + 8);
         v.Add(x + 8, y + 8);
     }
+    for (int i = 0; i < 2; ++i) {
+        v.Add(0.5f, 1.5f + i, 0.5f, 0, 0, 0xFF000000u | (0x4080C0u << i));
+        v.Add(1.5f + i, 63.5f);
+        v.Add(62.5f, 60.5f - i);
+    }
     v.Bind(gl);
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < 600; ++i) {
         gl.Draw(PGL_TRIANGLES, 3 * i, 1);
+        if (i % 100 == 99)
+            gl.Draw(PGL_TRIANGLES, 3 * 600, 2);
+    }
     return std::vector<uint32_t>(gl.GetColourBuffer(), gl.GetColourBuffer() + 64 * 64);
 }
 
