@@ -107,13 +107,16 @@ class Direct3D11Test(unittest.TestCase):
         config = b"graphics_renderer_s " + renderer + b"\r\n" + DEFAULT_CONFIG
         run = self.bench.run(program("game"), config=config, media=media)
         window = run.find_window("Zindrel")
-        # The splash cutscene comes first: wait until the picture stays the same for a second.
+        # The splash cutscene comes first, its still pages up to 2.5 s each: wait until the
+        # picture stays the same for longer than any page.
         time.sleep(3)
         shot = window.screenshot()
-        for attempt in range(30):
+        unchanged = 0
+        for attempt in range(40):
             time.sleep(1)
             previous, shot = shot, window.screenshot()
-            if previous.rgb == shot.rgb:
+            unchanged = unchanged + 1 if previous.rgb == shot.rgb else 0
+            if unchanged == 3:
                 break
         window.close()
         self.assertEqual(run.wait(timeout=30), 0)
