@@ -317,11 +317,9 @@ void PGLPipeline::_FillPrimitive(int kind, int start, int i)
 {
     if (!shareSetUps) {
         triangleCount = _TransformPrimitive(kind, start, i);
-        for (int t = 0; t < triangleCount; ++t) {
-            PGLTriangleSetUp setUp;
+        for (int t = 0; t < triangleCount; ++t)
             if (rasterizer.SetUpTriangle(triangles[t], setUp, threadIndex, pipelineCount))
                 rasterizer.FillTriangle(setUp, threadIndex, pipelineCount);
-        }
         triangleCount = 0;
         return;
     }
@@ -333,9 +331,9 @@ void PGLPipeline::_FillPrimitive(int kind, int start, int i)
                 std::this_thread::yield();
         }
     }
-    const PGLTriangleSetUp* setUp = setUps->TrianglesOf(i);
+    const PGLTriangleSetUp* shared = setUps->TrianglesOf(i);
     for (int t = 0, count = setUps->CountOf(i); t < count; ++t)
-        rasterizer.FillTriangle(setUp[t], threadIndex, pipelineCount);
+        rasterizer.FillTriangle(shared[t], threadIndex, pipelineCount);
 }
 
 bool PGLPipeline::DrawAloneIfSmall(const PGLRenderState& renderState, int kind, int start, int count)
@@ -346,16 +344,16 @@ bool PGLPipeline::DrawAloneIfSmall(const PGLRenderState& renderState, int kind, 
     }
     float pixels = 0;
     for (int i = 0; i < count; ++i) {
-        const PGLTriangleSetUp* setUp = setUps->TrianglesOf(i);
+        const PGLTriangleSetUp* shared = setUps->TrianglesOf(i);
         for (int t = 0, n = setUps->CountOf(i); t < n; ++t)
-            pixels += setUp[t].BoundingPixels();
+            pixels += shared[t].BoundingPixels();
     }
     if (!(pixels <= static_cast<float>(SmallDrawPixels)))
         return false;
     for (int i = 0; i < count; ++i) {
-        const PGLTriangleSetUp* setUp = setUps->TrianglesOf(i);
+        const PGLTriangleSetUp* shared = setUps->TrianglesOf(i);
         for (int t = 0, n = setUps->CountOf(i); t < n; ++t)
-            rasterizer.FillTriangle(setUp[t], 0, 1);
+            rasterizer.FillTriangle(shared[t], 0, 1);
     }
     return true;
 }
@@ -367,10 +365,10 @@ bool PGLPipeline::_SetUpClaimed(int kind, int start)
         return false;
     for (int i = first; i < end; ++i) {
         triangleCount = _TransformPrimitive(kind, start, i);
-        PGLTriangleSetUp* setUp = setUps->TrianglesOf(i);
+        PGLTriangleSetUp* shared = setUps->TrianglesOf(i);
         int count = 0;
         for (int t = 0; t < triangleCount; ++t)
-            if (rasterizer.SetUpTriangle(triangles[t], setUp[count]))
+            if (rasterizer.SetUpTriangle(triangles[t], shared[count]))
                 ++count;
         triangleCount = 0;
         setUps->Publish(i, count);

@@ -31,8 +31,9 @@ struct PGLSprite {
 
 // One worker of the renderer: for every draw it fills the rows that belong to it. When the
 // pipelines share set-ups, triangles and quads are transformed, clipped and set up once, by
-// whichever pipeline claims them; otherwise, and for sprites, every pipeline maps every primitive. Submit and Wait run on the caller's thread,
-// which also runs a job itself when its worker is late; the rows drawn are the same either way.
+// whichever pipeline claims them; otherwise, and for sprites, every pipeline maps every
+// primitive. Submit and Wait run on the caller's thread, which also runs a job itself when its
+// worker is late; the rows drawn are the same either way.
 class PGLPipeline {
 public:
     static constexpr int ScratchTriangles = 10;
@@ -57,10 +58,10 @@ public:
     static constexpr std::chrono::microseconds StealAfter{2};
     // Runs the posted job here unless another thread has taken it; true when it ran here.
     bool TryRun();
-    // Caller's thread, while no job is posted, with the shared queue begun for this draw: sets
+    // Caller's thread, while no job is posted, with the set-up queue begun for this draw: sets
     // up every primitive into the queue and, when together they reach at most SmallDrawPixels,
     // fills all their rows here and returns true. Otherwise the set-ups wait in the queue for
-    // the pipelines.
+    // the pipelines when they share them.
     bool DrawAloneIfSmall(const PGLRenderState& renderState, int kind, int start, int count);
     // Below this the hand-off to the workers costs more than the whole draw.
     static constexpr int SmallDrawPixels = 1024;
@@ -95,6 +96,7 @@ private:
 
     PGLSetUpQueue* setUps = nullptr;
     bool shareSetUps = false;
+    PGLTriangleSetUp setUp; // the triangle in hand when set-ups are not shared
     PGLRenderState state;
     PGLRasterizer rasterizer;
     int triangleCount = 0;
