@@ -37,10 +37,11 @@ PGLRender::PGLRender(int width, int height, uint32_t* colourBuffer, int requeste
     pipelineCount = requestedPipelines > 0 ? PipelineCountFor(static_cast<unsigned>(requestedPipelines))
                                            : PipelineCountFor(std::thread::hardware_concurrency());
     setUps.reset(new PGLSetUpQueue());
+    sharedSetUps = pipelineCount >= SharedSetUpFrom;
     for (int i = 0; i < pipelineCount; ++i) {
         pipelines[i].reset(new PGLPipeline());
         pipelines[i]->SetPipelineCount(pipelineCount);
-        pipelines[i]->SetSetUpQueue(setUps.get(), pipelineCount >= SharedSetUpFrom);
+        pipelines[i]->SetSetUpQueue(setUps.get(), sharedSetUps);
         pipelines[i]->StartThread(i);
     }
 }
@@ -231,11 +232,11 @@ int PGLRender::Draw(int kind, int start, int count)
         _RunOnPipelines(kind, start, count);
         return PGL_DONE;
     }
-    // Longer draws go in rounds the set-up queue holds; each round is one job.
     const int entries = kind == PGL_QUADS ? 4 : 3;
     // A triangle clipped by the near plane makes two; a quad up to four.
     const int trianglesEach = kind == PGL_QUADS ? 4 : 2;
-    const int capacity = PGLSetUpQueue::Capacity(trianglesEach);
+    // Pipelines that share set-ups take longer draws in rounds the queue holds, one job each.
+    const int capacity = sharedSetUps ? PGLSetUpQueue::Capacity(trianglesEach) : (count > 1 ? count : 1);
     int done = 0;
     do {
         const int round = count - done < capacity ? count - done : capacity;

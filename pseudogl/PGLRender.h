@@ -56,5 +56,6 @@ private:
     PGLRenderState state;
     int pipelineCount = 0;
     std::unique_ptr<PGLSetUpQueue> setUps;
+    bool sharedSetUps = false; // the pipelines fill triangles from the queue's set-ups
     std::unique_ptr<PGLPipeline> pipelines[MaxPipelines];
 };
