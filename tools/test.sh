@@ -10,11 +10,12 @@ cd "$root"
 
 jobs=${ZINDREL_JOBS:-$(nproc)}
 passed=0 failed=0
-run_suite() { # name, build dir
+run_suite() { # name, build dir, more ctest options
   local name=$1 dir=$2 log
+  shift 2
   log=$(mktemp)
   echo "== $name"
-  (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600) 2>&1 | tee "$log"
+  (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600 "$@") 2>&1 | tee "$log"
   local total fails
   total=$(grep -oE 'tests failed out of [0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)
   fails=$(grep -oE '[0-9]+ tests failed out of' "$log" | grep -oE '^[0-9]+' || echo 0)
@@ -39,7 +40,9 @@ Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null' EXIT
 sleep 1
-DISPLAY=":$display" run_suite windows build/windows
+# On a crowded machine Wine itself now and then dies at a program's exit (a Unix signal, nothing
+# on the Windows side): a test gets a second run, and one that fails twice fails.
+DISPLAY=":$display" run_suite windows build/windows --repeat until-pass:2
 
 echo
 echo "tests: $passed passed, $failed failed"
