@@ -55,8 +55,9 @@ struct alignas(64) PGLTriangleSetUp {
 };
 
 // Maps transformed triangles and sprites to the screen and fills the rows of one pipeline
-// (row y belongs to pipeline y mod count) through the span routines. A triangle is set up once
-// and filled by every pipeline; a sprite is cheap enough for each pipeline to map it itself.
+// (row y belongs to pipeline y mod count) through the span routines. Triangles are set up apart
+// from their filling, so that pipelines can share one set-up; a sprite is cheap enough for each
+// pipeline to map it itself.
 class PGLRasterizer {
 public:
     // Copies the state and picks the primary (triangles) and secondary (sprites) routines.

@@ -4,11 +4,11 @@ PGLSetUpQueue::PGLSetUpQueue() : triangles(new PGLTriangleSetUp[Entries]), primi
 {
 }
 
-void PGLSetUpQueue::Begin(int primitiveCount, int triangles)
+void PGLSetUpQueue::Begin(int primitiveCount, int trianglesPerPrimitive)
 {
     ++round;
-    trianglesEach = triangles;
-    const int capacity = Capacity(triangles);
+    trianglesEach = trianglesPerPrimitive;
+    const int capacity = Capacity(trianglesPerPrimitive);
     count = primitiveCount < capacity ? primitiveCount : capacity;
     next.store(0, std::memory_order_relaxed);
 }

@@ -20,8 +20,9 @@ public:
 
     // Primitives a round holds when each one makes at most trianglesEach (2 or 4) triangles.
     static int Capacity(int trianglesEach) { return Entries / trianglesEach; }
-    // Caller's thread, while no pipeline works: the next round holds count primitives.
-    void Begin(int count, int trianglesEach);
+    // Caller's thread, while no pipeline works: the next round holds primitiveCount primitives
+    // (at most a round's capacity) of up to trianglesPerPrimitive triangles each.
+    void Begin(int primitiveCount, int trianglesPerPrimitive);
     // Claims the next primitives nobody has set up: [first, end). False when none are left.
     bool Claim(int& first, int& end);
     // Room for the set-up triangles of primitive i.
