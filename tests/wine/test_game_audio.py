@@ -44,9 +44,16 @@ def audible_stretch(samples, channel, threshold=0.05):
 
 
 def frequency(samples):
-    """Rising zero crossings per second."""
-    crossings = sum(1 for a, b in zip(samples, samples[1:]) if a < 0 <= b)
-    return crossings * AUDIO_RATE / len(samples)
+    """Cycles per second, from the spacing of rising zero crossings. On a crowded machine Wine's
+    mixer can fall behind the device and leave short stretches of silence in the capture: spacings
+    that span such a gap are left out, so a dropout does not read as a lower pitch."""
+    crossings = [i for i, (a, b) in enumerate(zip(samples, samples[1:])) if a < 0 <= b]
+    periods = sorted(b - a for a, b in zip(crossings, crossings[1:]))
+    if not periods:
+        return 0.0
+    typical = periods[len(periods) // 2]
+    whole_cycles = [p for p in periods if p < 1.5 * typical]
+    return AUDIO_RATE * len(whole_cycles) / sum(whole_cycles)
 
 
 class _TitleMusicChecks:
