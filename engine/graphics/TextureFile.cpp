@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/graphics/Graphics.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -24,9 +25,30 @@ void _LogInvalid(const std::string& source)
     Log("Invalid Texture file: \"" + source + "\"");
 }
 
+// A run-length picture is not bounded by its bytes (one run can fill any number of pixels): this
+// keeps a hostile file from asking for gigabytes.
+const uint64_t MAX_RUN_LENGTH_PIXELS = 4096ull * 4096ull;
+
+// Runs of (16-bit index, 32-bit length) until every pixel is filled; a length of 1 or less fills
+// one pixel, and a run is cut at the last pixel.
+bool _ReadRuns(BinaryReader& in, const std::vector<uint32_t>& palette, std::vector<uint32_t>& texels)
+{
+    size_t filled = 0;
+    while (filled < texels.size()) {
+        const uint16_t index = in.U16();
+        const int32_t length = in.I32();
+        if (!in.Ok() || index >= palette.size())
+            return false;
+        const size_t run = std::min<size_t>(length > 1 ? static_cast<size_t>(length) : 1, texels.size() - filled);
+        std::fill_n(texels.begin() + static_cast<std::ptrdiff_t>(filled), run, palette[index]);
+        filled += run;
+    }
+    return true;
+}
+
 // Palette count, palette, width, height and indices. False (reader marked failed) when a count or
 // size is negative, more than the bytes left, or an index points past the palette.
-bool _ReadImage(BinaryReader& in, PaletteImage& image)
+bool _ReadImage(BinaryReader& in, PaletteImage& image, PaletteIndices encoding = PaletteIndices::Raw)
 {
     const int32_t paletteCount = in.I32();
     if (!in.Ok() || paletteCount < 0 || !in.Fits(static_cast<uint64_t>(paletteCount), 4)) {
@@ -44,7 +66,8 @@ bool _ReadImage(BinaryReader& in, PaletteImage& image)
         return false;
     }
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-    if (!in.Fits(pixels, 2)) {
+    const bool fits = encoding == PaletteIndices::Raw ? in.Fits(pixels, 2) : pixels <= MAX_RUN_LENGTH_PIXELS;
+    if (!fits) {
         in.Fail();
         return false;
     }
@@ -52,6 +75,13 @@ bool _ReadImage(BinaryReader& in, PaletteImage& image)
     image.width = width;
     image.height = height;
     image.texels.resize(static_cast<size_t>(pixels));
+    if (encoding == PaletteIndices::RunLength) {
+        if (!_ReadRuns(in, palette, image.texels)) {
+            in.Fail();
+            return false;
+        }
+        return true;
+    }
     for (uint32_t& texel : image.texels) {
         const uint16_t index = in.U16();
         if (index >= palette.size()) {
@@ -125,6 +155,17 @@ Texture* ReadEmbeddedTexture(Graphics* graphics, BinaryReader& in, const std::st
         return nullptr;
     }
     return _MakeTexture(graphics, image, false, source);
+}
+
+bool ReadPalettePicture(Graphics* graphics, BinaryReader& in, PaletteIndices encoding, bool buildMipmaps,
+                        Texture*& texture, const std::string& source)
+{
+    texture = nullptr;
+    PaletteImage image;
+    if (!_ReadImage(in, image, encoding))
+        return false;
+    texture = _MakeTexture(graphics, image, buildMipmaps, source);
+    return true;
 }
 
 } // namespace braxGame

@@ -23,4 +23,15 @@ Texture* ReadPaletteTexture(Graphics* graphics, BinaryReader& in, bool buildMipm
 // image and returns null. Bad images are refused as above.
 Texture* ReadEmbeddedTexture(Graphics* graphics, BinaryReader& in, const std::string& source = std::string());
 
+// How a palette picture stores its indices: one 16-bit index per pixel, or runs of a 16-bit index
+// and a 32-bit length (a length of 1 or less fills one pixel).
+enum class PaletteIndices { Raw, RunLength };
+
+// A picture body without header or presence byte (palette count, palette, width, height, indices),
+// as levels embed them. False, with the reader failed and nothing logged, when the picture doesn't
+// fit its bytes or names a colour past its palette; texture is then null, and also when there is
+// no device or the device could not make the texture (logged).
+bool ReadPalettePicture(Graphics* graphics, BinaryReader& in, PaletteIndices encoding, bool buildMipmaps,
+                        Texture*& texture, const std::string& source);
+
 } // namespace braxGame
