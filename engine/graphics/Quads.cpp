@@ -19,15 +19,30 @@ void FillRectQuad(QuadVertex out[4], float x, float y, float w, float h, float u
     out[3] = QuadVertex{x + w, y + h, 0.1f, 1.0f, uRight, vTop, 0.0f, 1.0f};
 }
 
-void FillTextQuadIndices(uint16_t* out, int quads)
+namespace {
+
+template <typename Index>
+void _FillQuadIndices(Index* out, int quads)
 {
     for (int q = 0; q < quads; ++q) {
-        const uint16_t b = static_cast<uint16_t>(4 * q);
-        const uint16_t sextet[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
-                                    static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3), b};
-        for (uint16_t index : sextet)
+        const Index b = static_cast<Index>(4 * q);
+        const Index sextet[6] = {b, static_cast<Index>(b + 1), static_cast<Index>(b + 2),
+                                 static_cast<Index>(b + 2), static_cast<Index>(b + 3), b};
+        for (Index index : sextet)
             *out++ = index;
     }
+}
+
+} // namespace
+
+void FillTextQuadIndices(uint16_t* out, int quads)
+{
+    _FillQuadIndices(out, quads);
+}
+
+void FillQuadIndices(uint32_t* out, int quads)
+{
+    _FillQuadIndices(out, quads);
 }
 
 } // namespace braxGame

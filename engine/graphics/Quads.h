@@ -27,5 +27,7 @@ void FillRectQuad(QuadVertex out[4], float x, float y, float w, float h, float u
 // Text quad q (vertices 4q to 4q + 3 written by BuildTextQuads) as two triangles: 4q, 4q + 1,
 // 4q + 2 and 4q + 2, 4q + 3, 4q. Writes 6 x quads indices.
 void FillTextQuadIndices(uint16_t* out, int quads);
+// The same pattern in 32-bit indices, for the batches of camera-facing quads.
+void FillQuadIndices(uint32_t* out, int quads);
 
 } // namespace braxGame
