@@ -1,0 +1,79 @@
+#pragma once
+#include "engine/Math.h"
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+namespace braxGame {
+
+class ActorManager;
+class Sound;
+struct CollisionEntity;
+
+// One character of a level: the player or a computer-controlled person or creature. An actor
+// owns only its texts and lists: its sounds belong to the sound player, its body to the
+// collision world.
+struct Actor {
+    std::string typeName;
+    std::string attackSoundName;
+    std::string idleSoundName;
+    std::string repositionSoundName;
+    std::string deathSoundName;
+    bool isPlayer = false;     // rewritten every update
+    bool thinking = false;     // runs its behaviour and may be talked to
+    bool active = false;       // exists in the world
+    bool drawn = false;
+    bool searching = false;    // time to look for a target
+    bool restoredDead = false; // restored from a save with no health: no death delay, sound or gibs
+    bool atCorpse = false;     // the camera is at its corpse (its corpse sound has played)
+    bool painPauses = true;    // the behaviour pauses while the hurt timer runs
+    bool blocked = false;
+    bool invulnerable = false;
+    int typeIndex = 0;
+    braxVector position = braxVector(0, 0, 0, 1); // feet; the body's centre is half the height above
+    braxVector size = braxVector(0, 0, 0, 1);     // x: width, y: height
+    braxVector lastGoodHeading = braxVector(0, 0, 0, 1);
+    braxVector heading = braxVector(0, 0, 0, 1);
+    braxVector targetPoint = braxVector(0, 0, 0, 1);
+    braxVector lastPosition = braxVector(0, 0, 0, 1);
+    braxVector backOffDirection = braxVector(0, 0, 0, 1);
+    float speed = 0;
+    int health = 0;
+    int maximumHealth = 0;
+    int team = 0;       // -1: neutral, never damaged and never a target
+    float viewCone = 0; // heading . direction to a target must reach this
+    float hurtTimer = 0;
+    bool hurtToggle = false;
+    bool hurt = false;
+    Actor* attacker = nullptr;
+    int id = -1; // its collision body's index
+    CollisionEntity* entity = nullptr;
+    int state = 0;
+    int nextState = 0;
+    int previousState = 9;
+    float stateTimer = 0;
+    float thinkTimer = 0;
+    int spriteSheet = -1;
+    int frame = 0;
+    int viewDirection = 0;
+    Actor* target = nullptr;
+    float targetDistance = FLT_MAX;
+    float attackInterval = 0;
+    float attackTimer = 0;
+    float attackRange = 0;
+    float aimSpread = 0.05f;
+    int projectileValue = 0;
+    int projectileIndex = 0;
+    int bloodType = -1;
+    std::string dialogText;
+    std::vector<std::string> dialogPages;
+    std::vector<std::string> pageEvents;
+    Sound* attackSound = nullptr;
+    Sound* idleSound = nullptr;
+    Sound* repositionSound = nullptr;
+    Sound* deathSound = nullptr;
+    ActorManager* manager = nullptr; // gives the difficulty to the damage rule
+};
+
+} // namespace braxGame
