@@ -1,0 +1,21 @@
+#pragma once
+
+struct lua_State;
+
+namespace braxGame {
+
+// The C functions scripts call, each named Lua_ and its Lua name, registered as globals of every
+// trigger's Lua state. They reach the level through the script world; a missing world object makes
+// them do nothing (getters answer empty) and wrong arguments raise Lua argument errors.
+
+// DebugLog (text): logs the text; returns its last argument.
+int Lua_DebugLog(lua_State* state);
+
+// OpenLevel, Cutscene, SetMusic, DisplayMessage (text) and SaveGame (): each queues its command on
+// the running script manager.
+void RegisterLuaLevelFunctions(lua_State* state);
+
+// SetGlobalValue (name, value) and GetGlobalValue (name) on the running script manager.
+void RegisterLuaGlobalValueFunctions(lua_State* state);
+
+} // namespace braxGame

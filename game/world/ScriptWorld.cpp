@@ -1,0 +1,7 @@
+#include "game/world/ScriptWorld.h"
+
+namespace braxGame {
+
+ScriptWorld scriptWorld;
+
+} // namespace braxGame

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace braxGame {
+
+class Collision;
+class ActorManager;
+class Scene;
+class SceneInteractionDelegate;
+class ScriptManager;
+
+// Where the functions offered to scripts find the running level. The scene sets the collision
+// world, actor manager and scene when it spawns its actors and the weapons object at the start of
+// every update; the script manager stores itself right before each script run. Main thread only.
+// Nothing clears the pointers when a scene is deleted: they are only read while scripts run.
+struct ScriptWorld {
+    Collision* collision = nullptr;
+    ActorManager* actorManager = nullptr;
+    Scene* scene = nullptr;
+    SceneInteractionDelegate* weapons = nullptr;
+    ScriptManager* scriptManager = nullptr;
+};
+
+extern ScriptWorld scriptWorld;
+
+} // namespace braxGame

@@ -1,0 +1,94 @@
+#include "game/world/Trigger.h"
+#include "engine/Log.h"
+#include "game/world/ScriptFunctions.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include <cstring>
+
+namespace braxGame {
+
+namespace {
+
+// Logs the error object on top of the stack and removes it, so a trigger that fails on every run
+// does not grow its stack. An error raised with a value that is not text (error(), error({})) is
+// named by its type.
+void _LogError(lua_State* state, const char* prefix)
+{
+    const char* message = lua_tostring(state, -1);
+    if (message)
+        Log(std::string(prefix) + message);
+    else
+        Log(std::string(prefix) + "(error object is a " + luaL_typename(state, -1) + " value)");
+    lua_pop(state, 1);
+}
+
+// The player's index in the actor list of the script world's actor manager, -1 when there is none.
+// The actor manager cannot be asked yet, so scripts always see -1.
+lua_Number _PlayerActorId()
+{
+    return -1.0;
+}
+
+} // namespace
+
+void Trigger::CreateLuaState(const std::string& triggerName, const std::string& script, int32_t triggerKind,
+                             uint8_t repeatByte, braxVector triggerPosition, float triggerSize)
+{
+    if (!script.empty()) {
+        luaState = luaL_newstate();
+        if (!luaState) {
+            Log("Lua Compile Error: not enough memory");
+            return;
+        }
+        luaL_openlibs(luaState);
+
+        // The script functions, in this order: DebugLog, then the actor, level, global value, weapon
+        // and prop groups. The actor, weapon and prop groups need the actor manager, the weapons
+        // object and the scene, and are registered here once those exist.
+        lua_pushcfunction(luaState, Lua_DebugLog);
+        lua_setglobal(luaState, "DebugLog");
+        RegisterLuaLevelFunctions(luaState);
+        RegisterLuaGlobalValueFunctions(luaState);
+
+        // The chunk is named by its own text, so error messages quote the script's first line.
+        const char* text = script.c_str();
+        if (luaL_loadbufferx(luaState, text, std::strlen(text), text, nullptr) != LUA_OK) {
+            _LogError(luaState, "Lua Compile Error: ");
+            return;
+        }
+        lua_setglobal(luaState, "run_script");
+    }
+
+    name = triggerName;
+    fired = false;
+    repeat = static_cast<int8_t>(repeatByte) > 0 || triggerKind == TRIGGER_EVERY_UPDATE;
+    size = triggerSize;
+    position = triggerPosition;
+    kind = triggerKind;
+    boxMin = braxVector(position.x - size, position.y, position.z - size, 1);
+    boxMax = braxVector(position.x + size, position.y, position.z + size, 1);
+}
+
+void Trigger::RunScript(int32_t actorIndex)
+{
+    fired = true;
+    if (!luaState)
+        return;
+
+    // Scripts receive every number as a float, indices included.
+    lua_pushnumber(luaState, static_cast<lua_Number>(actorIndex));
+    lua_setglobal(luaState, "CurrentActorId");
+    lua_pushnumber(luaState, _PlayerActorId());
+    lua_setglobal(luaState, "PlayerActorId");
+
+    lua_getglobal(luaState, "run_script");
+    if (lua_pcall(luaState, 0, 0, 0) != LUA_OK)
+        _LogError(luaState, "Lua Runtime Error: ");
+}
+
+} // namespace braxGame

@@ -1,0 +1,311 @@
+#include "game/world/ScriptManager.h"
+#include "game/world/ScriptWorld.h"
+#include "game/world/Trigger.h"
+#include "tests/support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <lua.h>
+}
+
+#include <string>
+#include <vector>
+
+using namespace braxGame;
+
+namespace {
+
+Trigger MakeTrigger(const std::string& name, const std::string& script, int kind, uint8_t repeat = 0,
+                    braxVector position = braxVector(0, 0, 0, 1), float size = 1.0f)
+{
+    Trigger trigger;
+    trigger.CreateLuaState(name, script, kind, repeat, position, size);
+    return trigger;
+}
+
+// A script global of the trigger's state as text ("nil" when unset); leaves the stack as it was.
+std::string Global(const Trigger& trigger, const char* name)
+{
+    lua_getglobal(trigger.luaState, name);
+    const char* text = lua_tostring(trigger.luaState, -1);
+    const std::string value = text ? text : "nil";
+    lua_pop(trigger.luaState, 1);
+    return value;
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+const char* countRuns = "runs = (runs or 0) + 1";
+
+class ScriptManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { scriptWorld = ScriptWorld(); }
+    void TearDown() override { scriptWorld = ScriptWorld(); }
+};
+
+} // namespace
+
+TEST_F(ScriptManagerTest, AreaTriggersFireOnEntryAndEveryUpdateTriggersAlways)
+{
+    // The square around (10, 10) spans 9..11 in x and z; the camera's height does not matter.
+    const braxVector path[] = {
+        braxVector(5, 0, 5, 1),   // outside
+        braxVector(10, 50, 10, 1), // inside, far above
+        braxVector(11, 0, 9, 1),  // on the corner, still inside
+        braxVector(12, 0, 10, 1), // outside again
+        braxVector(9, 0, 10, 1),  // back in
+    };
+    const struct { int kind; uint8_t repeat; std::vector<std::string> runs; } cases[] = {
+        {TRIGGER_AREA, 0, {"nil", "1", "1", "1", "1"}},
+        {TRIGGER_AREA, 1, {"nil", "1", "1", "1", "2"}},
+        {TRIGGER_AREA, 0x80, {"nil", "1", "1", "1", "1"}}, // a negative repeat byte does not repeat
+        {TRIGGER_ENTRY_POINT, 1, {"nil", "1", "1", "1", "2"}},
+        {TRIGGER_EVERY_UPDATE, 0, {"1", "2", "3", "4", "5"}},
+        {TRIGGER_NAMED_EVENT, 1, {"nil", "nil", "nil", "nil", "nil"}},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        ScriptManager manager;
+        manager.AddTrigger(MakeTrigger("t", countRuns, c.kind, c.repeat, braxVector(10, 0, 10, 1), 1.0f));
+        const Trigger& trigger = manager.Triggers()[0];
+        for (size_t step = 0; step < 5; ++step) {
+            manager.UpdateAreaTriggers(path[step], braxVector(0, 0, 1, 0));
+            EXPECT_EQ(Global(trigger, "runs"), c.runs[step]) << "kind " << c.kind << " repeat " << int(c.repeat) << " step " << step;
+        }
+        EXPECT_EQ(lua_gettop(trigger.luaState), 0);
+    }
+    EXPECT_EQ(dir.Read("Log.txt"), "");
+}
+
+TEST_F(ScriptManagerTest, EventsRunTheirNamedTriggersOnceAndEveryUpdateTriggersEachTime)
+{
+    const char* record = "runs = (runs or 0) + 1; actor = CurrentActorId;"
+                         "types = math.type(CurrentActorId) .. ' ' .. math.type(PlayerActorId); player = PlayerActorId";
+    ScriptManager manager;
+    manager.AddTrigger(MakeTrigger("door", record, TRIGGER_NAMED_EVENT, 1));
+    manager.AddTrigger(MakeTrigger("door", countRuns, TRIGGER_AREA, 1, braxVector(50, 0, 50, 1)));
+    manager.AddTrigger(MakeTrigger("door", countRuns, TRIGGER_ENTRY_POINT, 1, braxVector(50, 0, 50, 1)));
+    manager.AddTrigger(MakeTrigger("other", countRuns, TRIGGER_NAMED_EVENT, 0));
+    manager.AddTrigger(MakeTrigger("", record, TRIGGER_EVERY_UPDATE));
+    const std::vector<Trigger>& triggers = manager.Triggers();
+
+    const struct { int actor; const char* event; const char* doorRuns; const char* everyRuns; } events[] = {
+        {3, "door", "1", "1"},
+        {7, "door", "1", "2"}, // a named event runs once, repeat or not
+        {2, "nothing", "1", "3"},
+        {4, "Door", "1", "4"}, // names compare exactly
+    };
+    for (const auto& e : events) {
+        manager.dialogActor = 5;
+        manager.dialogEmotion = 2;
+        manager.FireEvent(e.actor, e.event, braxVector(0, 0, 0, 1));
+        EXPECT_EQ(Global(triggers[0], "runs"), e.doorRuns) << e.event;
+        EXPECT_EQ(Global(triggers[4], "runs"), e.everyRuns) << e.event;
+        EXPECT_EQ(Global(triggers[4], "actor"), std::to_string(e.actor) + ".0") << e.event;
+        EXPECT_EQ(manager.dialogActor, -1);
+        EXPECT_EQ(manager.dialogEmotion, 0);
+    }
+    EXPECT_EQ(Global(triggers[0], "actor"), "3.0");
+    EXPECT_EQ(Global(triggers[0], "types"), "float float");
+    EXPECT_EQ(Global(triggers[0], "player"), "-1.0");
+    for (int i : {1, 2, 3})
+        EXPECT_EQ(Global(triggers[i], "runs"), "nil") << i;
+
+    // Area updates hand the every-update trigger -1 as the actor.
+    manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+    EXPECT_EQ(Global(triggers[4], "actor"), "-1.0");
+    EXPECT_EQ(Global(triggers[4], "types"), "float float");
+}
+
+TEST_F(ScriptManagerTest, CompileErrorIsLoggedAndLeavesAnUnplacedTrigger)
+{
+    ScratchDir dir;
+    ScriptManager manager;
+    manager.AddTrigger(MakeTrigger("entry", "if then", TRIGGER_ENTRY_POINT, 1, braxVector(5, 2, 5, 1), 2.0f));
+    const Trigger& trigger = manager.Triggers()[0];
+    EXPECT_NE(dir.Read("Log.txt").find("Windows Time! Lua Compile Error: [string \"if then\"]:1: "), std::string::npos);
+
+    EXPECT_NE(trigger.luaState, nullptr);
+    EXPECT_EQ(lua_gettop(trigger.luaState), 0);
+    EXPECT_EQ(trigger.name, "");
+    EXPECT_EQ(trigger.kind, TRIGGER_AREA);
+    EXPECT_FALSE(trigger.repeat);
+    EXPECT_EQ(trigger.boxMin.x, 0.0f);
+    EXPECT_EQ(trigger.boxMax.z, 0.0f);
+    const braxVector entry = manager.GetTriggerPosition("entry");
+    EXPECT_EQ(entry.y, 1.0f);
+
+    // It now sits at the origin and finds no run_script there.
+    manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+    EXPECT_TRUE(trigger.fired);
+    EXPECT_EQ(Count(dir.Read("Log.txt"), "Lua Runtime Error: attempt to call a nil value"), 1);
+    EXPECT_EQ(lua_gettop(trigger.luaState), 0);
+}
+
+TEST_F(ScriptManagerTest, RuntimeErrorsAreLoggedOnEveryRunAndLeaveTheStackBalanced)
+{
+    const struct { const char* script; const char* message; } cases[] = {
+        {"error('boom')", "Lua Runtime Error: [string \"error('boom')\"]:1: boom\r\n"},
+        {"error()", "Lua Runtime Error: (error object is a nil value)\r\n"},
+        {"error({})", "Lua Runtime Error: (error object is a table value)\r\n"},
+        {"OpenLevel()", "bad argument #1 to 'OpenLevel' (string expected, got no value)"},
+        {"Cutscene({})", "bad argument #1 to 'Cutscene' (string expected, got table)"},
+        {"SetGlobalValue('a')", "bad argument #2 to 'SetGlobalValue' (string expected, got no value)"},
+        {"GetGlobalValue(nil)", "bad argument #1 to 'GetGlobalValue' (string expected, got nil)"},
+        {"DebugLog()", "bad argument #1 to 'DebugLog' (string expected, got no value)"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        ScriptManager manager;
+        manager.AddTrigger(MakeTrigger("", c.script, TRIGGER_EVERY_UPDATE));
+        for (int run = 0; run < 3; ++run)
+            manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+        const std::string log = dir.Read("Log.txt");
+        EXPECT_EQ(Count(log, "Lua Runtime Error: "), 3) << c.script;
+        EXPECT_EQ(Count(log, c.message), 3) << c.script << "\n" << log;
+        EXPECT_EQ(lua_gettop(manager.Triggers()[0].luaState), 0) << c.script;
+        EXPECT_TRUE(manager.Triggers()[0].fired);
+        EXPECT_EQ(manager.PopCommand().command, "") << c.script;
+        EXPECT_EQ(manager.GetGlobalValuesText(), "") << c.script;
+    }
+}
+
+TEST_F(ScriptManagerTest, ScriptTextEndsAtItsFirstNul)
+{
+    ScratchDir dir;
+    ScriptManager manager;
+    manager.AddTrigger(MakeTrigger("", std::string("SetGlobalValue('a', 'before')\0error('after')", 44), TRIGGER_EVERY_UPDATE));
+    manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+    EXPECT_EQ(manager.GetGlobalValue("a"), "before");
+    EXPECT_EQ(dir.Read("Log.txt"), "");
+}
+
+TEST_F(ScriptManagerTest, EmptyScriptMakesNoStateAndOnlyMarksTheTriggerFired)
+{
+    ScratchDir dir;
+    ScriptManager manager;
+    manager.AddTrigger(MakeTrigger("quiet", "", TRIGGER_AREA, 0, braxVector(3, 1, 4, 1), 2.0f));
+    const Trigger& trigger = manager.Triggers()[0];
+    EXPECT_EQ(trigger.luaState, nullptr);
+    EXPECT_EQ(trigger.name, "quiet");
+    EXPECT_EQ(trigger.boxMin.x, 1.0f);
+    EXPECT_EQ(trigger.boxMin.y, 1.0f);
+    EXPECT_EQ(trigger.boxMax.z, 6.0f);
+    EXPECT_FALSE(trigger.fired);
+    manager.UpdateAreaTriggers(braxVector(3, 0, 4, 1), braxVector(0, 0, 1, 0));
+    EXPECT_TRUE(trigger.fired);
+    EXPECT_EQ(dir.Read("Log.txt"), "");
+}
+
+TEST_F(ScriptManagerTest, TriggerPositionFallsBackToTheFirstEntryPointThenToAboveTheOrigin)
+{
+    ScriptManager manager;
+    manager.AddTrigger(MakeTrigger("start", "", TRIGGER_AREA, 0, braxVector(1, 0, 0, 1)));
+    manager.AddTrigger(MakeTrigger("a", "", TRIGGER_ENTRY_POINT, 0, braxVector(2, 0, 0, 1)));
+    manager.AddTrigger(MakeTrigger("b", "", TRIGGER_ENTRY_POINT, 0, braxVector(3, 0, 0, 1)));
+    const struct { const char* name; float x; } cases[] = {
+        {"b", 3}, {"a", 2}, {"start", 2}, {"nowhere", 2}, {"B", 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(manager.GetTriggerPosition(c.name).x, c.x) << c.name;
+
+    ScriptManager noEntries;
+    noEntries.AddTrigger(MakeTrigger("start", "", TRIGGER_AREA, 0, braxVector(1, 0, 0, 1)));
+    const braxVector fallback = noEntries.GetTriggerPosition("start");
+    EXPECT_EQ(fallback.x, 0.0f);
+    EXPECT_EQ(fallback.y, 1.0f);
+    EXPECT_EQ(fallback.z, 0.0f);
+    EXPECT_EQ(fallback.w, 1.0f);
+}
+
+TEST_F(ScriptManagerTest, GlobalValuesKeepTheirFirstOrderAndParseOnlyNameValuePairs)
+{
+    ScriptManager manager;
+    manager.SetGlobalValue("doorOpen", "0");
+    manager.SetGlobalValue("boss", "dead");
+    manager.SetGlobalValue("doorOpen", "1");
+    EXPECT_EQ(manager.GetGlobalValuesText(), "doorOpen:1,boss:dead");
+    EXPECT_EQ(manager.GetGlobalValue("never"), "0");
+
+    const struct { const char* text; const char* result; } cases[] = {
+        {"a:1,b,c:2:3,d:4", "a:1,d:4"},
+        {"", ""},
+        {"x:,:y", "x:,:y"},
+        {"k:1,k:2", "k:2"},
+    };
+    for (const auto& c : cases) {
+        manager.ParseGlobalValues(c.text);
+        EXPECT_EQ(manager.GetGlobalValuesText(), c.result) << c.text;
+        EXPECT_EQ(manager.GetGlobalValue("boss"), "0") << c.text; // the old values are gone
+    }
+}
+
+TEST_F(ScriptManagerTest, ScriptsReadAndWriteTheRunningManagersGlobalValues)
+{
+    ScriptManager manager;
+    manager.SetGlobalValue("door", "1");
+    manager.AddTrigger(MakeTrigger("", "never = GetGlobalValue('never'); door = GetGlobalValue('door');"
+                                       "SetGlobalValue('count', 5); SetGlobalValue('door', 'shut')",
+                                   TRIGGER_EVERY_UPDATE));
+    manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+    lua_State* state = manager.Triggers()[0].luaState;
+    lua_getglobal(state, "never");
+    EXPECT_EQ(lua_type(state, -1), LUA_TSTRING); // "0" the text, not the number
+    lua_pop(state, 1);
+    EXPECT_EQ(Global(manager.Triggers()[0], "never"), "0");
+    EXPECT_EQ(Global(manager.Triggers()[0], "door"), "1");
+    EXPECT_EQ(manager.GetGlobalValuesText(), "door:shut,count:5");
+}
+
+TEST_F(ScriptManagerTest, LevelCommandsQueueInOrderOnTheManagerThatRuns)
+{
+    const char* script = "OpenLevel('zindrel_2,start'); OpenLevel('MainMenu'); Cutscene('intro,zindrel_1,gate');"
+                         "SetMusic('Media\\\\Music\\\\a.ogg'); DisplayMessage(42); SaveGame()";
+    ScriptManager idle;
+    ScriptManager manager;
+    manager.AddTrigger(MakeTrigger("", script, TRIGGER_AREA));
+    scriptWorld.scriptManager = &idle; // the last level's manager, still registered
+    manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+
+    const struct { const char* command; const char* argument; } expected[] = {
+        {"OpenLevel", "zindrel_2,start"}, {"OpenLevel", "MainMenu"}, {"Cutscene", "intro,zindrel_1,gate"},
+        {"SetMusic", "Media\\Music\\a.ogg"}, {"DisplayMessage", "42"}, {"SaveGame", ""}, {"", ""}, {"", ""},
+    };
+    for (const auto& e : expected) {
+        const ScriptCommand command = manager.PopCommand();
+        EXPECT_EQ(command.command, e.command);
+        EXPECT_EQ(command.argument, e.argument);
+    }
+    EXPECT_EQ(idle.PopCommand().command, "");
+}
+
+TEST_F(ScriptManagerTest, WithoutARunningManagerScriptFunctionsDoNothing)
+{
+    ScratchDir dir;
+    Trigger trigger = MakeTrigger("", "OpenLevel('x'); SaveGame(); SetGlobalValue('a', '1'); value = GetGlobalValue('a')",
+                                  TRIGGER_AREA);
+    trigger.RunScript(2);
+    EXPECT_TRUE(trigger.fired);
+    EXPECT_EQ(Global(trigger, "value"), "");
+    EXPECT_EQ(dir.Read("Log.txt"), "");
+    ScriptManager owner; // closes the state
+    owner.AddTrigger(trigger);
+}
+
+TEST_F(ScriptManagerTest, DebugLogWritesItsTextAndReturnsItsLastArgument)
+{
+    ScratchDir dir;
+    ScriptManager manager;
+    manager.AddTrigger(MakeTrigger("", "last = DebugLog('first', 'second'); DebugLog(12)", TRIGGER_EVERY_UPDATE));
+    manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+    EXPECT_EQ(dir.Read("Log.txt"), "Windows Time! first\r\nWindows Time! 12\r\n");
+    EXPECT_EQ(Global(manager.Triggers()[0], "last"), "second");
+    EXPECT_EQ(lua_gettop(manager.Triggers()[0].luaState), 0);
+}
