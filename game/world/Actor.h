@@ -8,6 +8,7 @@
 namespace braxGame {
 
 class ActorManager;
+class SceneInteractionDelegate;
 class Sound;
 struct CollisionEntity;
 
@@ -74,6 +75,26 @@ struct Actor {
     Sound* repositionSound = nullptr;
     Sound* deathSound = nullptr;
     ActorManager* manager = nullptr; // gives the difficulty to the damage rule
+
+    // The behaviour, once per frame: follows the body, runs the state's action and switches to a
+    // requested state. Only death overrides a pending request.
+    void UpdateAI(SceneInteractionDelegate* weapons, float dt);
+    // Damage from an attacker (null for the world); the attacker of another team becomes the target.
+    void TakeDamage(Actor* attacker, int amount);
+    // An idle actor turns to a noise.
+    void TurnTowards(braxVector point);
+
+private:
+    void _Request(int state);
+    void _EnterIdle();
+    void _EnterReposition();
+    void _Wander();
+    void _MoveToward(braxVector goal, float dt);
+    void _MoveToTarget(float dt);
+    void _Chase(float dt);
+    void _Reposition(float dt);
+    void _Attack(SceneInteractionDelegate* weapons, float dt);
+    void _PlaySound(Sound* sound, braxVector at, float radius);
 };
 
 } // namespace braxGame

@@ -11,11 +11,22 @@ namespace braxGame {
 // DebugLog (text): logs the text; returns its last argument.
 int Lua_DebugLog(lua_State* state);
 
+// Queries and changes of the actors of the script world's actor manager, by list index:
+// GetNumActors, GetActorType/Team/Health/Position, SetActorTeam/Health/Position, SpawnActor,
+// InsertActor, RemoveActor, DialogChangeActor, DialogChangeEmotion, GetActorTypeFromName.
+void RegisterLuaActorFunctions(lua_State* state);
+
 // OpenLevel, Cutscene, SetMusic, DisplayMessage (text) and SaveGame (): each queues its command on
 // the running script manager.
 void RegisterLuaLevelFunctions(lua_State* state);
 
 // SetGlobalValue (name, value) and GetGlobalValue (name) on the running script manager.
 void RegisterLuaGlobalValueFunctions(lua_State* state);
+
+// CreateProjectile and CreateExplosion through the weapons object.
+void RegisterLuaWeaponFunctions(lua_State* state);
+
+// GetNumProps, SpawnProp, RemoveProp, GetPropType and GetPropTypeFromName on the scene's props.
+void RegisterLuaPropFunctions(lua_State* state);
 
 } // namespace braxGame

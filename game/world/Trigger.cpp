@@ -1,6 +1,8 @@
 #include "game/world/Trigger.h"
 #include "engine/Log.h"
+#include "game/world/ActorManager.h"
 #include "game/world/ScriptFunctions.h"
+#include "game/world/ScriptWorld.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -28,10 +30,9 @@ void _LogError(lua_State* state, const char* prefix)
 }
 
 // The player's index in the actor list of the script world's actor manager, -1 when there is none.
-// The actor manager cannot be asked yet, so scripts always see -1.
 lua_Number _PlayerActorId()
 {
-    return -1.0;
+    return scriptWorld.actorManager ? scriptWorld.actorManager->playerIndex : -1.0;
 }
 
 } // namespace
@@ -47,13 +48,14 @@ void Trigger::CreateLuaState(const std::string& triggerName, const std::string& 
         }
         luaL_openlibs(luaState);
 
-        // The script functions, in this order: DebugLog, then the actor, level, global value, weapon
-        // and prop groups. The actor, weapon and prop groups need the actor manager, the weapons
-        // object and the scene, and are registered here once those exist.
+        // The script functions: DebugLog, then the actor, level, global value, weapon and prop groups.
         lua_pushcfunction(luaState, Lua_DebugLog);
         lua_setglobal(luaState, "DebugLog");
+        RegisterLuaActorFunctions(luaState);
         RegisterLuaLevelFunctions(luaState);
         RegisterLuaGlobalValueFunctions(luaState);
+        RegisterLuaWeaponFunctions(luaState);
+        RegisterLuaPropFunctions(luaState);
 
         // The chunk is named by its own text, so error messages quote the script's first line.
         const char* text = script.c_str();
