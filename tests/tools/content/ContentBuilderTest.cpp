@@ -1,8 +1,11 @@
 #include "engine/graphics/TextureFile.h"
+#include "game/world/Scene.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/LevelBuilder.h"
 #include "tools/media/MediaFiles.h"
+#include "tests/support/FakeWeapons.h"
 #include "tests/support/RecordingGraphics.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -325,4 +328,44 @@ TEST(ContentBuilder, RefusesBrokenPicturesSoundsAndCutscenes)
     };
     for (const auto& c : cases)
         ExpectRefused(c);
+}
+
+// The game's own readers take every level with the definitions files, and a few frames run at the
+// entry point without a script or a file being refused.
+TEST_F(BuiltMedia, GameLoadsAndRunsEveryLevel)
+{
+    for (const char* level : {"zindrel_0.braxScene", "zindrel_1.braxScene"}) {
+        SCOPED_TRACE(level);
+        ScratchDir logs;
+        RecordingGraphics graphics;
+        RecordingSoundPlayer sounds;
+        FakeWeapons weapons;
+        Scene scene(2);
+        ASSERT_TRUE(scene.LoadScene(&graphics, Media(level)));
+        ASSERT_TRUE(scene.LoadProps(&graphics, nullptr, Media("Vantor.braxProps")));
+        ASSERT_TRUE(scene.LoadActors(&graphics, &sounds, nullptr, Media("Vantor.braxNPCs")));
+        EXPECT_FALSE(scene.GetMeshes().empty());
+        EXPECT_FALSE(scene.GetPropTypes().empty());
+        EXPECT_GT(scene.GetActorManager().ActorCount(), 0);
+        EXPECT_GT(scene.GetCollision().TriangleCount(), 0);
+
+        Actor player;
+        player.size = braxVector(1, 2, 1, 1);
+        player.position = scene.GetTriggerPosition("");
+        player.position.y += 1;
+        ActorManager& actors = scene.GetActorManager();
+        actors.playerIndex = actors.SpawnPlayer(player, &scene.GetCollision());
+        scene.cameraPosition = player.position;
+        scene.cameraDirection = braxVector(0, 0, 1, 1);
+        scene.cameraUp = braxVector(0, 1, 0, 1);
+        for (int frame = 0; frame < 30; ++frame) {
+            scene.Update(1.0f / 30, &graphics, &weapons);
+            scene.Draw(&graphics);
+        }
+        // Still standing on the floor of the level.
+        const CollisionEntity* body = actors.GetActor(actors.playerIndex)->entity;
+        EXPECT_TRUE(body->onGround);
+        EXPECT_GT(body->position.y, player.position.y - 1.5f);
+        EXPECT_EQ("", logs.Read("Log.txt"));
+    }
 }
