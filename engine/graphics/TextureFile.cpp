@@ -1,5 +1,6 @@
 #include "engine/graphics/TextureFile.h"
 #include "engine/BinaryReader.h"
+#include "engine/ContentFile.h"
 #include "engine/Helpers.h"
 #include "engine/Log.h"
 #include "engine/graphics/Graphics.h"
@@ -119,17 +120,10 @@ Texture* LoadTexture(const std::string& path, Graphics* graphics, bool buildMipm
 {
     const std::string fixed = FixPath(path);
     std::vector<uint8_t> bytes;
-    if (!BinaryReader::LoadFile(fixed, bytes)) {
-        Log("Unable to open file: \"" + fixed + "\"");
+    if (!LoadContentFile(fixed, TEXTURE_FILE_MAGIC, "Texture", bytes))
         return nullptr;
-    }
     BinaryReader in(bytes);
-    const uint32_t magic = in.U32();
-    in.U32(); // a second number no reader tests
-    if (!in.Ok() || magic != TEXTURE_FILE_MAGIC) {
-        _LogInvalid(fixed);
-        return nullptr;
-    }
+    in.Skip(CONTENT_HEADER_BYTES);
     return ReadPaletteTexture(graphics, in, buildMipmaps, fixed);
 }
 

@@ -1,5 +1,6 @@
 #include "game/states/CutSceneTask.h"
 #include "engine/BinaryReader.h"
+#include "engine/ContentFile.h"
 #include "engine/GameContext.h"
 #include "engine/Helpers.h"
 #include "engine/Input.h"
@@ -106,17 +107,10 @@ bool CutSceneTask::_LoadCutscene(const std::string& fileName)
 {
     const std::string path = FixPath(fileName);
     std::vector<uint8_t> bytes;
-    if (!BinaryReader::LoadFile(path, bytes)) {
-        Log("Unable to open file: \"" + path + "\"");
+    if (!LoadContentFile(path, cutsceneMagic, "CutScene", bytes))
         return false;
-    }
     BinaryReader in(bytes);
-    const uint32_t magic = in.U32();
-    in.I32(); // version
-    if (!in.Ok() || magic != cutsceneMagic) {
-        Log("Invalid CutScene file: \"" + path + "\"");
-        return false;
-    }
+    in.Skip(CONTENT_HEADER_BYTES);
     const int32_t count = in.I32();
     // Every page holds at least its time, two lengths and the picture flag.
     if (count > 0 && !in.Fits(static_cast<uint64_t>(count), 16)) {

@@ -1,7 +1,7 @@
 #include "game/world/ActorManager.h"
 #include "engine/BinaryReader.h"
+#include "engine/ContentFile.h"
 #include "engine/Helpers.h"
-#include "engine/Log.h"
 #include "engine/graphics/Quads.h"
 #include "game/world/ActorDefinitions.h"
 #include "game/world/Collision.h"
@@ -57,17 +57,10 @@ bool ActorManager::LoadNpcFile(Graphics* graphics, SoundPlayer* sounds, const st
 {
     const std::string path = FixPath(fileName);
     std::vector<uint8_t> bytes;
-    if (!BinaryReader::LoadFile(path, bytes)) {
-        Log("Unable to open file: \"" + path + "\"");
+    if (!LoadContentFile(path, NPC_FILE_MAGIC, "NPC", bytes))
         return false;
-    }
     BinaryReader in(bytes);
-    const uint32_t magic = in.U32();
-    in.U32();
-    if (!in.Ok() || magic != NPC_FILE_MAGIC) {
-        Log("Invalid NPC file: \"" + path + "\"");
-        return false;
-    }
+    in.Skip(CONTENT_HEADER_BYTES);
     const int32_t count = in.I32();
     // A file that ends early keeps the entries read whole.
     for (int32_t i = 0; i < count && in.Ok(); ++i) {

@@ -1,5 +1,6 @@
 #include "game/world/Scene.h"
 #include "engine/BinaryReader.h"
+#include "engine/ContentFile.h"
 #include "engine/Helpers.h"
 #include "engine/Log.h"
 #include "engine/graphics/Graphics.h"
@@ -133,17 +134,10 @@ bool Scene::LoadScene(Graphics* graphics, const std::string& path, const std::st
 bool Scene::_ReadSceneFile(Graphics* graphics, const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    if (!BinaryReader::LoadFile(path, bytes)) {
-        Log("Unable to open file: \"" + path + "\"");
+    if (!LoadContentFile(path, SCENE_FILE_MAGIC, "Scene", bytes))
         return false;
-    }
     BinaryReader in(bytes);
-    const uint32_t magic = in.U32();
-    in.I32();
-    if (!in.Ok() || magic != SCENE_FILE_MAGIC) {
-        Log("Invalid Scene file: \"" + path + "\"");
-        return false;
-    }
+    in.Skip(CONTENT_HEADER_BYTES);
     currentLeaf = nullptr;
 
     // A damaged level stops at the first record that does not fit: what was read stays.
@@ -248,17 +242,10 @@ bool Scene::LoadProps(Graphics* graphics, GameProgress* progress, const std::str
 
     const std::string fixed = FixPath(path);
     std::vector<uint8_t> bytes;
-    if (!BinaryReader::LoadFile(fixed, bytes)) {
-        Log("Unable to open file: \"" + fixed + "\"");
+    if (!LoadContentFile(fixed, PROPS_FILE_MAGIC, "Props", bytes))
         return false;
-    }
     BinaryReader in(bytes);
-    const uint32_t magic = in.U32();
-    in.I32();
-    if (!in.Ok() || magic != PROPS_FILE_MAGIC) {
-        Log("Invalid Props file: \"" + fixed + "\"");
-        return false;
-    }
+    in.Skip(CONTENT_HEADER_BYTES);
     const int32_t count = in.I32();
     // A damaged file is read as far as its records go.
     for (int32_t i = 0; i < count && in.Ok(); ++i) {
