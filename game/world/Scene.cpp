@@ -23,6 +23,12 @@ namespace {
 const float FIELD_OF_VIEW = 1.0471976f; // pi / 3
 const float PICKUP_REACH = 1.0f;
 const int CLIP_POINTS = 32;
+// The smallest record of each list, so a count can be checked against the bytes left.
+const int MESH_BYTES_AT_LEAST = 14;
+const int MATERIAL_BYTES_AT_LEAST = 7;
+const int PLACED_PROP_BYTES = 16;
+const int SPAWN_BYTES_AT_LEAST = 17;
+const int TRIGGER_BYTES_AT_LEAST = 23;
 const int EXTRA_RECORD_BYTES = 48;
 const int EXTRA_TRAILER_BYTES = 16;
 
@@ -146,7 +152,7 @@ bool Scene::_ReadSceneFile(Graphics* graphics, const std::string& path)
         return false;
     };
     int32_t count = 0;
-    if (!_ReadCount(in, 14, count))
+    if (!_ReadCount(in, MESH_BYTES_AT_LEAST, count))
         return damaged();
     for (int32_t i = 0; i < count; ++i) {
         SceneMesh mesh;
@@ -154,7 +160,7 @@ bool Scene::_ReadSceneFile(Graphics* graphics, const std::string& path)
             return damaged();
         meshes.push_back(std::move(mesh));
     }
-    if (!_ReadCount(in, 7, count))
+    if (!_ReadCount(in, MATERIAL_BYTES_AT_LEAST, count))
         return damaged();
     for (int32_t i = 0; i < count; ++i) {
         SceneMaterial material;
@@ -166,7 +172,7 @@ bool Scene::_ReadSceneFile(Graphics* graphics, const std::string& path)
     if (!in.Ok() || (hasTree > 0 && !visibilityRoot.Read(in)))
         return damaged();
 
-    if (!_ReadCount(in, 16, count))
+    if (!_ReadCount(in, PLACED_PROP_BYTES, count))
         return damaged();
     for (int32_t i = 0; i < count; ++i) {
         SceneObject prop;
@@ -175,7 +181,7 @@ bool Scene::_ReadSceneFile(Graphics* graphics, const std::string& path)
         prop.active = prop.alive = prop.visible = true;
         props.push_back(prop);
     }
-    if (!_ReadCount(in, 17, count))
+    if (!_ReadCount(in, SPAWN_BYTES_AT_LEAST, count))
         return damaged();
     for (int32_t i = 0; i < count; ++i) {
         ActorSpawn spawn;
@@ -187,7 +193,7 @@ bool Scene::_ReadSceneFile(Graphics* graphics, const std::string& path)
             return damaged();
         actorSpawns.push_back(spawn);
     }
-    if (!_ReadCount(in, 23, count))
+    if (!_ReadCount(in, TRIGGER_BYTES_AT_LEAST, count))
         return damaged();
     for (int32_t i = 0; i < count; ++i) {
         const std::string name = ReadString8(in);
