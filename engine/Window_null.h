@@ -21,6 +21,7 @@ public:
     void ScrollWheel(int notches) { pendingWheel = static_cast<short>(pendingWheel + notches); }
     void AdvanceTime(int ms) { timeMs += ms; }
     void Close() { quit = true; }
+    void SetDisplayModes(std::vector<std::pair<int, int>> modes) { displayModes = std::move(modes); }
     const std::string& GetTitle() const { return title; }
 
 protected:

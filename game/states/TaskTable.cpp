@@ -3,6 +3,8 @@
 #include "game/states/CutSceneTask.h"
 #include "game/states/LoadingTask.h"
 #include "game/states/MainMenuTask.h"
+#include "game/states/MPLobbyMenuTask.h"
+#include "game/states/OptionsMenuTask.h"
 
 namespace braxGame {
 
@@ -12,6 +14,8 @@ void RegisterGameTasks(TaskManager* manager)
 {
     manager->RegisterTask(CutSceneTask::Create, TASK_CUTSCENE);
     manager->RegisterTask(MainMenuTask::Create, TASK_MAINMENU);
+    manager->RegisterTask(OptionsMenuTask::Create, TASK_OPTIONS);
+    manager->RegisterTask(MPLobbyMenuTask::Create, TASK_LOBBY);
     manager->RegisterTask(LoadingTask::Create, TASK_LOADING);
 }
 
