@@ -502,6 +502,21 @@ TEST_F(WeaponFixture, EmptyingAWeaponSwitchesOnReleaseToTheNextWithAmmo)
     EXPECT_EQ(2, weapon.currentWeapon);
 }
 
+TEST_F(WeaponFixture, AnEmptiedWeaponGivesWayToAnUnlimitedOne)
+{
+    ASSERT_TRUE(Load());
+    weapon.weapons[0].slotNumber = 4; // the pistol right after the empty shotgun
+    weapon.GiveWeapon(0, 0);
+    weapon.GiveWeapon(2, 0);
+    weapon.GiveWeapon(1, 1);
+    Settle();
+    weapon.fireInput = true;
+    Step();
+    weapon.fireInput = false;
+    Step();
+    EXPECT_EQ(0, weapon.currentWeapon);
+}
+
 TEST_F(WeaponFixture, ViewModelSinksAndRisesThroughASwitch)
 {
     ASSERT_TRUE(Load());
