@@ -1,5 +1,6 @@
 #include "game/world/braxWeapon.h"
 #include "engine/BinaryReader.h"
+#include "engine/ContentFile.h"
 #include "engine/Helpers.h"
 #include "engine/Log.h"
 #include "engine/Network.h"
@@ -124,17 +125,10 @@ bool braxWeapon::LoadWeapons(Graphics* graphics, SoundPlayer* sounds, const std:
 {
     const std::string path = FixPath(fileName);
     std::vector<uint8_t> bytes;
-    if (!BinaryReader::LoadFile(path, bytes)) {
-        Log("Unable to open file: \"" + path + "\"");
+    if (!LoadContentFile(path, WEAPONS_FILE_MAGIC, "Weapon", bytes))
         return false;
-    }
     BinaryReader in(bytes);
-    const uint32_t magic = in.U32();
-    in.U32();
-    if (!in.Ok() || magic != WEAPONS_FILE_MAGIC) {
-        Log("Invalid Weapon file: \"" + path + "\"");
-        return false;
-    }
+    in.Skip(CONTENT_HEADER_BYTES);
 
     // A file that ends early keeps the entries read in full; the rest of the game copes with
     // fewer definitions.
