@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -413,3 +414,65 @@ TEST_F(InGame, DialoguePagesTurnWithUseAndFireTheirEventsOnce)
     EXPECT_FALSE(task->DialogShown());
     EXPECT_FALSE(task->MenuShown());
 }
+
+#ifdef ZINDREL_CONTENT_DIR
+#include "tools/content/ContentBuilder.h"
+
+// The sample campaign as the program plays it: from the main menu's NEW GAME through the intro
+// and the loading screen into the first level, on the generated Media tree and the program's own
+// devices.
+TEST(InGameCampaign, NewGameReachesTheFirstLevelAndPlaysIt)
+{
+    ScratchDir dir;
+    ContentError error;
+    BuildSummary summary;
+    ASSERT_TRUE(BuildContent(ZINDREL_CONTENT_DIR, dir.Path(), error, summary)) << error.Text();
+    dir.Write("config.ini", "screen_windowed 1\r\ngraphics_renderer_s software\r\n");
+    auto app = std::make_unique<Application>();
+    ASSERT_NE(app->context.graphics, nullptr);
+    auto* window = dynamic_cast<Window_null*>(app->context.window);
+    ASSERT_NE(window, nullptr);
+    TaskManager* tasks = TaskManager::Get();
+    tasks->RequestTask(TASK_MAINMENU); // past the timed splash
+    ASSERT_TRUE(app->RunFrame());
+    ASSERT_EQ(tasks->currentId, TASK_MAINMENU);
+
+    auto tap = [&](int key) {
+        window->SetKey(key, true);
+        app->RunFrame();
+        window->SetKey(key, false);
+        app->RunFrame();
+    };
+    tap(KEY_ENTER); // NEW GAME
+    for (int i = 0; i < 4; ++i)
+        tap(KEY_DOWN);
+    tap(KEY_ENTER); // EASY
+    ASSERT_EQ(tasks->currentId, TASK_CUTSCENE);
+    for (int i = 0; i < 40 && tasks->currentId != TASK_INGAME; ++i)
+        tap(KEY_E); // each intro page waits for the use key
+    ASSERT_EQ(tasks->currentId, TASK_INGAME);
+
+    auto* game = dynamic_cast<FPSGameTask*>(tasks->current);
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(game->GetScene()->GetMeshes().empty());
+    EXPECT_GT(game->GetScene()->GetScriptManager().Triggers().size(), 0u);
+    EXPECT_TRUE(fs::exists(NativePath(GameProgress::SavePath())));
+    EXPECT_EQ(app->context.progress.sceneFile, "Media\\zindrel_0.braxScene");
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(app->RunFrame());
+    EXPECT_EQ(tasks->currentId, TASK_INGAME);
+    EXPECT_FALSE(game->IsDead());
+    // The frames are quicker than the window clock's millisecond: the walk shows in the velocity.
+    Actor* player = game->GetScene()->GetActorManager().GetActor(game->PlayerIndex());
+    ASSERT_NE(player, nullptr);
+    window->SetKey(KEY_W, true);
+    app->RunFrame();
+    window->SetKey(KEY_W, false);
+    const braxVector velocity = game->GetScene()->GetCollision().GetEntity(player->id)->velocity;
+    EXPECT_NEAR(std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z), 6.0f, 0.01f);
+    const std::string log = dir.Read("Log.txt");
+    EXPECT_EQ(log.find("Unable to open file"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Invalid"), std::string::npos) << log;
+    app.reset();
+}
+#endif
