@@ -79,13 +79,23 @@ public:
     float recoilTimer = 0, recoilLength = 0;
 
 private:
+    // -1 to -4 become the default explosions; other indices stay.
     int _ResolveExplosion(int index) const;
-    const braxGame::ExplosionDef* _Explosion(int index) const;
+    // Null when the index names no definition.
+    braxGame::ExplosionDef* _Explosion(int index);
     const braxGame::ProjectileDef* _Projectile(int index) const;
+    bool _ValidWeapon(int index) const;
     void _RefreshCurrent();
+    void _Fire(braxGame::WeaponDef& weapon, braxGame::braxVector camera, braxGame::braxVector direction, int ownerId);
+    void _AdvanceTimers(float dt);
     void _EjectShellCasings(int ownerId, braxGame::braxVector camera, braxGame::braxVector direction);
-    void _PlayNext(braxGame::Sound* const (&sounds)[braxGame::DEFINITION_SOUNDS], int& next, bool positional,
-                   braxGame::braxVector at);
+    void _SpawnExplosionSet(const braxGame::ExplosionParticles& set, int textureIndex, braxGame::braxVector position,
+                            int detailLevel, float verticalScale);
+    void _DamageActors(const braxGame::ExplosionDef& explosion, braxGame::braxVector position, int ownerId);
+    void _BreakProps(const braxGame::ExplosionDef& explosion, braxGame::braxVector position);
+    braxGame::Texture* _DrawnFrame() const;
+    static void _PlayNext(braxGame::Sound* const (&sounds)[braxGame::DEFINITION_SOUNDS], int& next, bool positional,
+                          braxGame::braxVector at);
 
     braxGame::ParticleManager* particles;
     braxGame::Scene* scene;

@@ -1,0 +1,603 @@
+#include "engine/BinaryWriter.h"
+#include "engine/Network.h"
+#include "game/world/Scene.h"
+#include "game/world/braxWeapon.h"
+#include "tests/support/RecordingGraphics.h"
+#include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace braxGame;
+
+namespace {
+
+std::string Bytes(const BinaryWriter& w)
+{
+    return std::string(w.Data().begin(), w.Data().end());
+}
+
+void WritePicture(BinaryWriter& w, bool present)
+{
+    w.I8(present ? 1 : 0);
+    if (!present)
+        return;
+    w.I32(1);
+    w.U32(0xFF808080u);
+    w.I32(2);
+    w.I32(1);
+    w.U16(0);
+    w.U16(0);
+}
+
+struct WeaponEntry {
+    const char* name;
+    int damage;
+    float interval;
+    int projectile, pellets, maximum, slot, shells, automatic;
+    const char* sound;
+    int idleFrames;
+};
+
+struct ExplosionSet {
+    float speed;
+    int count;
+};
+
+struct ExplosionEntry {
+    const char* name;
+    ExplosionSet first, second;
+    int damage;
+    float radius;
+    const char* sound;
+    bool firstPicture;
+};
+
+// Pistol (slot 1, unlimited, one 2 x 1 idle frame), rifle (slot 2, automatic, 100 rounds),
+// shotgun (slot 3, three pellets, 8 shells); a bullet without trail and a motionless rocket with
+// one; blood (harmless) and a blast without a first picture. Defaults: -1 blast, -2 and -3 blood,
+// -4 names nothing.
+std::string WeaponsFile(bool withPistol = true)
+{
+    const WeaponEntry weapons[] = {
+        {"Pistol", 10, 0.5f, 0, 1, 0, withPistol ? 1 : 4, 1, 0, "pistol.ogg", 1},
+        {"Rifle", 5, 0.1f, 0, 1, 100, 2, 0, 1, "", 0},
+        {"Shotgun", 8, 1.0f, 0, 3, 8, 3, 2, 0, "", 0},
+    };
+    const ExplosionEntry explosions[] = {
+        {"Blood", {2, 4}, {4, 2}, 0, 0, "splat.ogg", true},
+        {"Blast", {8, 3}, {8, 2}, 100, 6, "boom.ogg", false},
+    };
+    BinaryWriter w;
+    w.U32(0xA5508A65u);
+    w.U32(1);
+    w.I32(3);
+    for (const WeaponEntry& e : weapons) {
+        w.String8(e.name);
+        w.I32(e.damage);
+        w.F32(e.interval);
+        w.I32(e.projectile);
+        w.I32(e.pellets);
+        w.F32(0.1f);
+        w.I32(e.maximum);
+        w.F32(0.1f);
+        w.F32(0.2f);
+        w.F32(0.1f);
+        w.I32(e.slot);
+        w.I32(e.shells);
+        w.I32(e.automatic);
+        w.String8(e.sound);
+        w.I32(e.idleFrames);
+        for (int i = 0; i < e.idleFrames; ++i)
+            WritePicture(w, true);
+        w.I32(0);
+        w.I32(0);
+    }
+    w.I32(2);
+    const struct {
+        const char* name;
+        float speed;
+        int explosion;
+        bool trail;
+    } projectiles[] = {{"Bullet", 50, -1, false}, {"Rocket", 0, 1, true}};
+    for (const auto& p : projectiles) {
+        w.String8(p.name);
+        w.F32(0.1f);
+        w.F32(0);
+        w.F32(p.speed);
+        w.F32(2);
+        w.F32(100);
+        w.I32(p.explosion);
+        WritePicture(w, true);
+        WritePicture(w, p.trail);
+    }
+    for (int index : {1, 0, 0, 9})
+        w.I32(index);
+    w.I32(2);
+    for (const ExplosionEntry& e : explosions) {
+        w.String8(e.name);
+        for (const ExplosionSet& set : {e.first, e.second}) {
+            w.F32(0.2f);
+            w.F32(0);
+            w.F32(set.speed);
+            w.F32(1);
+            w.I32(set.count);
+        }
+        w.I32(e.damage);
+        w.F32(e.radius);
+        w.String8(e.sound);
+        WritePicture(w, e.firstPicture);
+        WritePicture(w, true);
+    }
+    return Bytes(w);
+}
+
+void WriteMesh(BinaryWriter& w, const std::vector<braxVector>& corners)
+{
+    w.I32(0);
+    w.I32(static_cast<int32_t>(corners.size()));
+    for (const braxVector& c : corners) {
+        w.F32(c.x);
+        w.F32(c.y);
+        w.F32(c.z);
+        for (int uv = 0; uv < 4; ++uv)
+            w.F32(0);
+    }
+    w.I32(6);
+    for (uint16_t i : {0, 1, 2, 0, 2, 3})
+        w.U16(i);
+    w.I8(1);
+    w.I8(0);
+}
+
+// A floor from -10 to 10 at y = 0 and a wall at x = 5 facing -x; nothing else.
+std::string SceneFile()
+{
+    BinaryWriter w;
+    w.U32(Scene::SCENE_FILE_MAGIC);
+    w.I32(0);
+    w.I32(2);
+    WriteMesh(w, {{-10, 0, -10, 1}, {-10, 0, 10, 1}, {10, 0, 10, 1}, {10, 0, -10, 1}});
+    WriteMesh(w, {{5, 0, -10, 1}, {5, 0, 10, 1}, {5, 10, 10, 1}, {5, 10, -10, 1}});
+    w.I32(1);
+    w.I32(1);
+    w.String8("stone");
+    w.I8(0);
+    w.I8(0);
+    for (int empty = 0; empty < 5; ++empty) // tree, props, actors, triggers, extra records
+        w.I32(0);
+    return Bytes(w);
+}
+
+struct RecordingNetwork : Network_null {
+    void SendProjectile(braxVector, braxVector, int projectile, int owner, int value) override
+    {
+        sent.push_back({projectile, owner, value});
+    }
+    struct Sent {
+        int projectile, owner, value;
+    };
+    std::vector<Sent> sent;
+};
+
+struct WeaponFixture : ::testing::Test {
+    WeaponFixture() : scene(2), weapon(&scene.GetParticleManager(), &scene, &network)
+    {
+        dir.Write("level", SceneFile());
+        dir.Write("weapons", WeaponsFile());
+        EXPECT_TRUE(scene.LoadScene(&graphics, "level"));
+    }
+
+    bool Load() { return weapon.LoadWeapons(&graphics, &sounds, "weapons"); }
+
+    // An idle, thinking actor 2 high standing at x, z (its middle 1 above the floor).
+    Actor& AddActor(float x, float z)
+    {
+        Actor actor;
+        actor.size = braxVector(1, 2, 0, 1);
+        actor.position = braxVector(x, 0, z, 1);
+        ActorManager& actors = scene.GetActorManager();
+        Actor& added = *actors.GetActor(actors.SpawnPlayer(actor, &scene.GetCollision()));
+        added.thinking = true;
+        added.state = added.nextState = 0;
+        added.heading = braxVector(0, 0, 1, 1);
+        return added;
+    }
+
+    void Step(float dt = 0.1f) { weapon.Update(braxVector(0, 1, 0, 1), braxVector(1, 0, 0, 1), 0, dt); }
+
+    // Lets the switch that is running (or the one of a fresh object) finish.
+    void Settle()
+    {
+        const bool fire = weapon.fireInput;
+        weapon.fireInput = false;
+        for (int i = 0; i < 6; ++i)
+            Step();
+        weapon.fireInput = fire;
+    }
+
+    // Spawns what is queued without moving it.
+    void Flush()
+    {
+        scene.GetParticleManager().Update(0, nullptr, nullptr, nullptr, nullptr, braxVector(0, 0, 1, 1));
+    }
+
+    ScratchDir dir;
+    RecordingGraphics graphics;
+    RecordingSoundPlayer sounds;
+    RecordingNetwork network;
+    Scene scene;
+    braxWeapon weapon;
+};
+
+TEST_F(WeaponFixture, LoadsDefinitionsPicturesAndSoundsAndTakesSlotOne)
+{
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(3u, weapon.weapons.size());
+    EXPECT_EQ("Shotgun", weapon.weapons[2].name);
+    EXPECT_EQ(1u, weapon.weapons[0].idleFrames.size());
+    ASSERT_EQ(2u, weapon.projectiles.size());
+    EXPECT_GE(weapon.projectiles[0].particleTextureIndex, 0);
+    EXPECT_EQ(-1, weapon.projectiles[0].trailTextureIndex);
+    EXPECT_GE(weapon.projectiles[1].trailTextureIndex, 0);
+    ASSERT_EQ(2u, weapon.explosions.size());
+    EXPECT_EQ(-1, weapon.explosions[1].firstTextureIndex);
+    EXPECT_GE(weapon.explosions[1].secondTextureIndex, 0);
+    const std::vector<DecalRing>& rings = scene.GetDecals().Rings();
+    ASSERT_EQ(2u, rings.size());
+    EXPECT_NE(nullptr, rings[static_cast<size_t>(weapon.explosions[0].decalTextureIndex)].texture);
+    EXPECT_EQ(nullptr, rings[static_cast<size_t>(weapon.explosions[1].decalTextureIndex)].texture);
+    EXPECT_EQ(15u, sounds.files.size()); // five instances per named sound
+    EXPECT_EQ("Media\\Sounds\\boom.ogg", sounds.files.back());
+
+    EXPECT_EQ(0, weapon.currentWeapon);
+    EXPECT_EQ(&weapon.weapons[0], weapon.currentDef);
+    EXPECT_EQ(100, weapon.GetExplosionDamage(-1));
+    EXPECT_FLOAT_EQ(6, weapon.GetExplosionRadius(1));
+    EXPECT_EQ(weapon.explosions[0].decalTextureIndex, weapon.GetExplosionDecal(-2));
+    EXPECT_FLOAT_EQ(100, weapon.GetProjectileRange(1));
+    // Indices that name nothing answer 0.
+    EXPECT_EQ(0, weapon.GetExplosionDamage(-4));
+    EXPECT_EQ(0, weapon.GetExplosionDamage(2));
+    EXPECT_FLOAT_EQ(0, weapon.GetProjectileRange(-1));
+}
+
+TEST_F(WeaponFixture, MissingWrongOrShortFilesAreReported)
+{
+    EXPECT_FALSE(weapon.LoadWeapons(&graphics, &sounds, "missing"));
+    EXPECT_NE(std::string::npos, dir.Read("Log.txt").find("Unable to open file: \"missing\""));
+    const std::string whole = WeaponsFile();
+    dir.Write("wrong", "XXXX" + whole.substr(4));
+    EXPECT_FALSE(weapon.LoadWeapons(&graphics, &sounds, "wrong"));
+    EXPECT_NE(std::string::npos, dir.Read("Log.txt").find("Invalid Weapon file: \"wrong\""));
+    EXPECT_TRUE(weapon.weapons.empty());
+
+    // A file cut inside the last explosion keeps everything before it.
+    braxWeapon cut(&scene.GetParticleManager(), &scene, &network);
+    dir.Write("cut", whole.substr(0, whole.size() - 3));
+    EXPECT_FALSE(cut.LoadWeapons(&graphics, &sounds, "cut"));
+    EXPECT_NE(std::string::npos, dir.Read("Log.txt").find("Invalid Weapon file: \"cut\""));
+    EXPECT_EQ(3u, cut.weapons.size());
+    EXPECT_EQ(2u, cut.projectiles.size());
+    EXPECT_EQ(1u, cut.explosions.size());
+    EXPECT_EQ(0, cut.currentWeapon);
+}
+
+TEST_F(WeaponFixture, WithoutASlotOneWeaponNothingIsInHand)
+{
+    dir.Write("weapons", WeaponsFile(false));
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(-1, weapon.currentWeapon);
+    EXPECT_EQ(nullptr, weapon.currentDef);
+    Settle();
+    weapon.fireInput = true;
+    Step();
+    EXPECT_TRUE(network.sent.empty());
+    graphics.ClearCalls();
+    weapon.Draw(&graphics, 640);
+    EXPECT_TRUE(graphics.Calls().empty());
+}
+
+TEST_F(WeaponFixture, ProjectilesCarryTheirDefinitionAndAreSentToTheNetwork)
+{
+    ASSERT_TRUE(Load());
+    weapon.CreateProjectile(0, 7, braxVector(0, 1, 0, 1), braxVector(1, 0, 0, 1), 12);
+    weapon.CreateProjectile(1, 7, braxVector(0, 1, 0, 1), braxVector(1, 0, 0, 1), 30);
+    weapon.CreateProjectile(5, 7, braxVector(0, 1, 0, 1), braxVector(1, 0, 0, 1), 30);
+    EXPECT_EQ(2, scene.GetParticleManager().QueuedCount());
+    Flush();
+    const Particle& bullet = scene.GetParticleManager().GetParticle(0);
+    EXPECT_FLOAT_EQ(50, bullet.velocity.x);
+    EXPECT_FLOAT_EQ(2, bullet.lifetime); // range / speed
+    EXPECT_FLOAT_EQ(-2, bullet.acceleration.y);
+    EXPECT_TRUE(bullet.damaging && bullet.colliding);
+    EXPECT_FALSE(bullet.trail); // no trail picture
+    EXPECT_NE(nullptr, bullet.texture);
+    EXPECT_EQ(7, bullet.ownerId);
+    EXPECT_EQ(-1, bullet.explosionIndex);
+    EXPECT_EQ(12, bullet.damage);
+    // A projectile without speed lives no time instead of for ever.
+    const Particle& rocket = scene.GetParticleManager().GetParticle(1);
+    EXPECT_FALSE(rocket.alive);
+    EXPECT_TRUE(rocket.trail);
+    EXPECT_EQ(1, rocket.explosionIndex);
+
+    ASSERT_EQ(2u, network.sent.size());
+    EXPECT_EQ(1, network.sent[1].projectile);
+    EXPECT_EQ(7, network.sent[1].owner);
+    EXPECT_EQ(30, network.sent[1].value);
+}
+
+TEST_F(WeaponFixture, ExplosionIndicesParticlesAndSounds)
+{
+    ASSERT_TRUE(Load());
+    ParticleManager& particles = scene.GetParticleManager();
+    const struct {
+        int index, detail, expected; // particles queued
+    } cases[] = {
+        {0, 2, 6},  // blood: both sets
+        {0, 0, 2},  // low detail: one of each set
+        {1, 2, 2},  // blast: no first picture, no first set
+        {-1, 2, 2}, // the first default is the blast
+        {-4, 2, 6}, // a default naming nothing falls back to the third default
+        {7, 2, 6},  // and so does any index out of range
+    };
+    for (const auto& c : cases) {
+        const int before = particles.QueuedCount();
+        weapon.CreateExplosion(braxVector(0, 5, -8, 1), c.index, c.detail, -1);
+        EXPECT_EQ(c.expected, particles.QueuedCount() - before) << c.index << ", " << c.detail;
+    }
+    // Blood played four times, the blast twice, each rotating through its five instances.
+    EXPECT_EQ(1, sounds.Fake(5)->plays);
+    EXPECT_EQ(0, sounds.Fake(9)->plays);
+    EXPECT_EQ(1, sounds.Fake(11)->plays);
+    EXPECT_NE(sounds.log.end(), std::find(sounds.log.begin(), sounds.log.end(), "S10.Play(100.000000, 0, 1)"));
+
+    // With the third default itself out of range nothing is made.
+    weapon.defaultExplosions[2] = 9;
+    const int before = particles.QueuedCount();
+    weapon.CreateExplosion(braxVector(0, 5, -8, 1), 7, 2, -1);
+    EXPECT_EQ(before, particles.QueuedCount());
+}
+
+TEST_F(WeaponFixture, BlastsHurtByDistanceSpareTheShooterAndStopAtWalls)
+{
+    ASSERT_TRUE(Load());
+    Actor& player = AddActor(0, 0);
+    scene.GetActorManager().playerIndex = 0;
+    Actor& guard = AddActor(2, 0);
+    guard.team = 1; // the player's blast hurts only other teams
+    Actor& hidden = AddActor(7, 0); // behind the wall at x = 5
+
+    // Harmless blood: nothing is hurt.
+    weapon.CreateExplosion(braxVector(2, 1, 0, 1), 0, 2, -1);
+    EXPECT_EQ(100, guard.health);
+
+    // A script's blast (no owner) treats the player as its own: a third of the reach, half the damage.
+    weapon.CreateExplosion(braxVector(3, 1, 0, 1), 1, 2, -1);
+    EXPECT_EQ(100, player.health); // 3 away, beyond 6 / 3
+    EXPECT_FLOAT_EQ(1, player.heading.x); // turned to the noise instead
+    EXPECT_EQ(17, guard.health);            // 100 - trunc((1 - 1 / 6) x 100)
+    EXPECT_EQ(100, hidden.health);
+    EXPECT_FLOAT_EQ(-1, hidden.heading.x);
+    EXPECT_GT(scene.GetDecals().Rings()[0].drawn, 0); // blood on the wall behind the guard
+
+    // The shooter's own blast at 1 unit: trunc(50 x (1 - 1 / 2)).
+    guard.health = 100;
+    weapon.CreateExplosion(braxVector(1, 1, 0, 1), 1, 2, player.id);
+    EXPECT_EQ(75, player.health);
+    EXPECT_EQ(17, guard.health); // full reach and damage for others
+    EXPECT_EQ(&player, guard.attacker);
+}
+
+TEST_F(WeaponFixture, BlastsBreakPropsInReachNearestFirst)
+{
+    ASSERT_TRUE(Load());
+    SceneObject barrel;
+    barrel.active = barrel.alive = barrel.destructible = true;
+    barrel.size = braxVector(1, 1, 0, 1);
+    for (float x : {1.5f, 3.0f, 7.0f, -9.0f}) { // near, farther, behind the wall, out of reach
+        barrel.position = braxVector(x, 0, 0, 1);
+        scene.SpawnProp(barrel);
+    }
+    weapon.CreateExplosion(braxVector(0, 0, 0, 1), 0, 2, -1); // harmless: breaks nothing
+    EXPECT_FALSE(scene.GetProps()[0].dying);
+    weapon.CreateExplosion(braxVector(0, 0, 0, 1), 1, 2, -1);
+    const std::vector<SceneObject>& props = scene.GetProps();
+    EXPECT_TRUE(props[0].dying);
+    EXPECT_FLOAT_EQ(0.25f, props[0].countdown);
+    EXPECT_FLOAT_EQ(0.5f, props[1].countdown);
+    EXPECT_FALSE(props[2].dying);
+    EXPECT_FALSE(props[3].dying);
+}
+
+TEST_F(WeaponFixture, PickupsGiveWeaponsAndAmmoWithinTheMaximum)
+{
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(weapon.GiveWeapon(1, -1)); // a twentieth of 100
+    EXPECT_EQ(5, weapon.weapons[1].ammo);
+    EXPECT_TRUE(weapon.weapons[1].owned);
+    EXPECT_EQ(1, weapon.currentWeapon); // a new weapon is taken in hand
+    EXPECT_TRUE(weapon.GiveWeapon(1, 500));
+    EXPECT_EQ(100, weapon.weapons[1].ammo);
+    EXPECT_FALSE(weapon.GiveWeapon(1, 10)); // full: the pick-up stays
+    EXPECT_TRUE(weapon.GiveWeapon(0, 10));  // unlimited weapons are always taken
+    EXPECT_EQ(0, weapon.weapons[0].ammo);
+    EXPECT_FALSE(weapon.GiveWeapon(3, 1));
+    EXPECT_FALSE(weapon.GiveWeapon(-1, 1));
+
+    EXPECT_FALSE(weapon.AddAmmo(2, 0));
+    EXPECT_FALSE(weapon.AddAmmo(0, 5));
+    EXPECT_TRUE(weapon.AddAmmo(2, 50)); // also for a weapon not owned
+    EXPECT_EQ(8, weapon.weapons[2].ammo);
+}
+
+TEST_F(WeaponFixture, SemiAutomaticFiresOncePerPressAutomaticWhileHeld)
+{
+    ASSERT_TRUE(Load());
+    weapon.AddShellParticleTexture(0);
+    weapon.GiveWeapon(0, 0);
+    Settle();
+    weapon.fireInput = true;
+    for (int i = 0; i < 10; ++i)
+        Step();
+    EXPECT_EQ(1u, network.sent.size());
+    EXPECT_EQ(1, sounds.Fake(0)->plays);
+    EXPECT_EQ(1, weapon.flash.x);
+    EXPECT_FLOAT_EQ(0.5f, weapon.recoilLength); // five times the recoil
+    EXPECT_FLOAT_EQ(0.1f, weapon.flashLength);
+    weapon.fireInput = false;
+    Step();
+    weapon.fireInput = true;
+    Step();
+    ASSERT_EQ(2u, network.sent.size());
+    EXPECT_EQ(10, network.sent[1].value);
+    EXPECT_EQ(0, weapon.weapons[0].ammo); // unlimited: nothing counted
+    weapon.fireInput = false;
+    for (int i = 0; i < 10; ++i)
+        Step();
+    // Each shot left its projectile and one casing.
+    EXPECT_EQ(4, scene.GetParticleManager().QueuedCount());
+
+    weapon.GiveWeapon(1, 10);
+    Settle();
+    ASSERT_EQ(1, weapon.currentWeapon);
+    weapon.fireInput = true;
+    for (int i = 0; i < 4; ++i)
+        Step();
+    EXPECT_EQ(6u, network.sent.size());
+    EXPECT_EQ(6, weapon.weapons[1].ammo);
+}
+
+TEST_F(WeaponFixture, EmptyingAWeaponSwitchesOnReleaseToTheNextWithAmmo)
+{
+    ASSERT_TRUE(Load());
+    weapon.GiveWeapon(0, 0);
+    weapon.GiveWeapon(2, 2);
+    weapon.GiveWeapon(1, 1);
+    Settle();
+    ASSERT_EQ(&weapon.weapons[1], weapon.currentDef);
+    weapon.fireInput = true;
+    Step();
+    Step();
+    EXPECT_EQ(0, weapon.weapons[1].ammo);
+    EXPECT_EQ(1, weapon.currentWeapon); // still held: no switch yet
+    weapon.fireInput = false;
+    Step();
+    EXPECT_EQ(2, weapon.currentWeapon);
+    EXPECT_EQ(&weapon.weapons[1], weapon.currentDef); // the old one goes down first
+    Settle();
+    EXPECT_EQ(&weapon.weapons[2], weapon.currentDef);
+
+    // Cycling skips slots without an owned weapon and wraps.
+    weapon.CycleWeapon(true);
+    EXPECT_EQ(0, weapon.currentWeapon);
+    Settle();
+    weapon.CycleWeapon(false);
+    EXPECT_EQ(2, weapon.currentWeapon);
+}
+
+TEST_F(WeaponFixture, ViewModelSinksAndRisesThroughASwitch)
+{
+    ASSERT_TRUE(Load());
+    weapon.GiveWeapon(0, 0);
+    Settle();
+    graphics.ClearCalls();
+    weapon.Draw(&graphics, 641);
+    ASSERT_EQ(1u, graphics.Calls().size());
+    // The 2 x 1 idle frame: w 1, h 0, centred at round(320 - 0.25).
+    EXPECT_EQ("DrawRect(T1, 320, -0, 1, 0, 0, 1, 0, 1)", graphics.Calls()[0]);
+
+    weapon.GiveWeapon(1, 10);
+    Step(0.25f); // half-way: the rifle (no frames, 127 x 127) comes up from its lowest point
+    graphics.ClearCalls();
+    weapon.Draw(&graphics, 640);
+    ASSERT_EQ(1u, graphics.Calls().size());
+    EXPECT_EQ("DrawRect(null, 351.5, -127, 127, 127, 0, 1, 0, 1)", graphics.Calls()[0]);
+}
+
+TEST_F(WeaponFixture, HitsOnActorsBleedButSplashOncePerFrame)
+{
+    ASSERT_TRUE(Load());
+    AddActor(0, 0);
+    scene.GetActorManager().playerIndex = 0;
+    Actor& guard = AddActor(2, 0);
+    Particle bullet;
+    bullet.damaging = true;
+    bullet.velocity = braxVector(50, 0, 0, 1);
+    bullet.ownerId = 0;
+    CollisionHit hit;
+    hit.hit = true;
+    hit.point = braxVector(1.5f, 1, 0, 1);
+    hit.entityId = guard.id;
+    ParticleManager& particles = scene.GetParticleManager();
+    const DecalRing& blood = scene.GetDecals().Rings()[static_cast<size_t>(weapon.explosions[0].decalTextureIndex)];
+
+    Step();
+    weapon.OnParticleEvent(ParticleEvent{&bullet, hit});
+    const int splashed = blood.drawn;
+    EXPECT_GT(splashed, 0);
+    weapon.OnParticleEvent(ParticleEvent{&bullet, hit});
+    EXPECT_EQ(splashed, blood.drawn);
+    EXPECT_EQ(12, particles.QueuedCount()); // two blood explosions
+    EXPECT_EQ(1, sounds.Fake(6)->plays);
+    EXPECT_FLOAT_EQ(-1, guard.heading.x); // turned to the shooter
+    Step();
+    weapon.OnParticleEvent(ParticleEvent{&bullet, hit});
+    EXPECT_GT(blood.drawn, splashed);
+
+    // On the level: an impact mark, unless the projectile makes its own explosion.
+    const int impact = scene.GetDecals().AddTexture(&graphics, nullptr);
+    weapon.impactDecal = impact;
+    hit.entityId = -1;
+    hit.point = braxVector(5, 2, 0, 1);
+    hit.normal = braxVector(-1, 0, 0, 1);
+    bullet.explosionIndex = 1;
+    weapon.OnParticleEvent(ParticleEvent{&bullet, hit});
+    EXPECT_EQ(0, scene.GetDecals().Rings()[static_cast<size_t>(impact)].drawn);
+    bullet.explosionIndex = -1;
+    weapon.OnParticleEvent(ParticleEvent{&bullet, hit});
+    EXPECT_GT(scene.GetDecals().Rings()[static_cast<size_t>(impact)].drawn, 0);
+}
+
+TEST_F(WeaponFixture, GibsPainAndCorpseSounds)
+{
+    ASSERT_TRUE(Load());
+    Actor& player = AddActor(0, 0);
+    scene.GetActorManager().playerIndex = 0;
+    Actor& guard = AddActor(2, 0);
+    weapon.AddGib(0, -2);
+    weapon.AddGib(0, 1);
+    weapon.AddGib(0, -2);
+    weapon.SpawnGibs(&guard); // no blood type: the -2 gibs
+    EXPECT_EQ(2, scene.GetParticleManager().QueuedCount());
+    Flush();
+    const Particle& gib = scene.GetParticleManager().GetParticle(0);
+    EXPECT_NEAR(6, std::sqrt(gib.velocity.x * gib.velocity.x + gib.velocity.y * gib.velocity.y +
+                             gib.velocity.z * gib.velocity.z),
+                1e-4f);
+    guard.restoredDead = true;
+    weapon.SpawnGibs(&guard);
+    EXPECT_EQ(0, scene.GetParticleManager().QueuedCount());
+
+    RecordingSoundPlayer pains;
+    weapon.AddPainSound(pains.GetSound(pains.CreateSound("a", false)));
+    weapon.AddPainSound(pains.GetSound(pains.CreateSound("b", false)));
+    weapon.OnActorHurt(&player, nullptr); // the world's hurt: silent
+    weapon.OnActorHurt(&guard, &player);  // not the player
+    weapon.OnActorHurt(&player, &guard);
+    weapon.OnActorHurt(&player, &guard);
+    weapon.OnActorHurt(&player, &guard);
+    EXPECT_EQ(2, pains.Fake(0)->plays);
+    EXPECT_EQ(1, pains.Fake(1)->plays);
+
+    weapon.PlayCorpseSound(); // the second default: blood
+    EXPECT_EQ("S5.Play2D(0, 1)", sounds.log.back());
+}
+
+} // namespace
