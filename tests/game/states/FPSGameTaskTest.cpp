@@ -8,6 +8,7 @@
 #include "engine/Window_null.h"
 #include "game/world/ActorDefinitions.h"
 #include "game/world/Scene.h"
+#include "game/world/braxWeapon.h"
 #include "tests/support/RecordingGraphics.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScratchDir.h"
@@ -458,6 +459,8 @@ TEST(InGameCampaign, NewGameReachesTheFirstLevelAndPlaysIt)
     EXPECT_GT(game->GetScene()->GetScriptManager().Triggers().size(), 0u);
     EXPECT_TRUE(fs::exists(NativePath(GameProgress::SavePath())));
     EXPECT_EQ(app->context.progress.sceneFile, "Media\\zindrel_0.braxScene");
+    ASSERT_NE(game->GetWeapon()->currentDef, nullptr); // a new game starts with the slot-1 weapon
+    EXPECT_EQ(game->GetWeapon()->currentDef->slotNumber, 1);
     for (int i = 0; i < 60; ++i)
         ASSERT_TRUE(app->RunFrame());
     EXPECT_EQ(tasks->currentId, TASK_INGAME);
