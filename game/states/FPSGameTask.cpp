@@ -192,8 +192,8 @@ void FPSGameTask::_LoadWeaponEffects()
     for (const auto& gib : gibs)
         weapon->AddGib(particles.AddTexture(LoadTexture(gib.file, graphics, false)), gib.bloodType);
 
-    weapon->impactDecal =
-        scene->GetDecals().AddTexture(graphics, LoadTexture("Media\\default_bullet_hit.braxTexture", graphics, false));
+    impactDecalTexture = LoadTexture("Media\\default_bullet_hit.braxTexture", graphics, false);
+    weapon->impactDecal = scene->GetDecals().AddTexture(graphics, impactDecalTexture);
     for (const char* file : {"Media\\Sounds\\pain1.ogg", "Media\\Sounds\\pain2.ogg", "Media\\Sounds\\pain3.ogg"})
         weapon->AddPainSound(MakeSound(soundPlayer, file));
 }
@@ -227,7 +227,8 @@ void FPSGameTask::Shutdown()
     delete crosshairTexture;
     delete hudTexture;
     delete hurtTexture;
-    crosshairTexture = hudTexture = hurtTexture = nullptr;
+    delete impactDecalTexture;
+    crosshairTexture = hudTexture = hurtTexture = impactDecalTexture = nullptr;
     if (soundPlayer)
         soundPlayer->ReleaseAllSounds();
     if (network)

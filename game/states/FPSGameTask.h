@@ -37,12 +37,11 @@ public:
     void Update(float dt) override;
     void Draw() override;
 
-    // Read by tests and the drawing.
+    // The level and the player's state, for inspection.
     braxGame::Scene* GetScene() const { return scene; }
     braxWeapon* GetWeapon() const { return weapon; }
     const std::deque<std::string>& Messages() const { return messages; }
     braxGame::braxVector Position() const { return position; }
-    braxGame::braxVector Angles() const { return angles; }
     bool IsDead() const { return dead; }
     bool MenuShown() const { return menuShown; }
     bool DialogShown() const { return dialogShown; }
@@ -96,6 +95,7 @@ private:
     braxGame::Texture* padDialogIcon = nullptr;
     braxGame::Texture* hudTexture = nullptr;
     braxGame::Texture* hurtTexture = nullptr;
+    braxGame::Texture* impactDecalTexture = nullptr; // the decal rings only borrow it
     int hudWidth = 0, hudHeight = 0;
     braxGame::Gui* pauseMenu = nullptr;
     braxGame::GuiWidget* resumeButton = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/KeyCodes.h"
 #include "engine/TaskManager.h"
 #include "engine/Window_null.h"
+#include "engine/graphics/TextureFile.h"
 #include "game/world/ActorDefinitions.h"
 #include "game/world/Scene.h"
 #include "game/world/braxWeapon.h"
@@ -111,6 +112,21 @@ std::string NpcFile()
     return Bytes(w);
 }
 
+// A one-pixel picture file.
+std::string TextureFile()
+{
+    BinaryWriter w;
+    w.U32(TEXTURE_FILE_MAGIC);
+    w.I32(0);
+    w.I32(0);
+    w.I32(1);
+    w.U32(0xFFFFFFFFu);
+    w.I32(1);
+    w.I32(1);
+    w.U16(0);
+    return Bytes(w);
+}
+
 // The program object in a scratch directory holding a small level, with a recording device and
 // sound player; the in-game task is driven one frame at a time.
 struct InGame : ::testing::Test {
@@ -119,6 +135,8 @@ struct InGame : ::testing::Test {
         fs::create_directories(fs::path(dir.Path()) / "Media");
         dir.Write("Media/test.braxScene", SceneFile());
         dir.Write("Media/test.braxNPCs", NpcFile());
+        for (const char* picture : {"Media/crosshair.braxTexture", "Media/hud.braxTexture"})
+            dir.Write(picture, TextureFile());
         dir.Write("config.ini", "screen_windowed 1\r\nplayer_mousesmooth 0\r\n");
         app = std::make_unique<Application>();
         window = dynamic_cast<Window_null*>(app->context.window);
@@ -214,6 +232,31 @@ TEST_F(InGame, EveryEntrySavesAtOnceStartsAtItsEntryPointAndPlaysTheNextTrack)
         EXPECT_EQ(sound.files.back(), context->musicTracks[static_cast<size_t>(expectedTrack)]);
     }
     EXPECT_EQ(context->musicIndex, 1); // 26, then 0 after the last track, then 1
+}
+
+TEST_F(InGame, TheHudShowsHealthAndMessagesAndGivesWayToThePauseMenu)
+{
+    Start();
+    Player()->health = 50;
+    graphics.ClearCalls();
+    Frame();
+    auto drawn = [&](const std::string& part) {
+        const auto& calls = graphics.Calls();
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    // A 640 x 480 window: the fine space is 639 x 479.
+    EXPECT_TRUE(drawn(", 316, 236, 7, 7, 0, 1, 0, 1)")) << "crosshair";
+    EXPECT_TRUE(drawn(", 29, 5, 33.25, 24, 0, 0.34375, 0.25, 0.5)")) << "half a health bar";
+    EXPECT_TRUE(drawn("DrawText(\"Game saved!\", 10, 469,"));
+
+    Tap(KEY_ESCAPE);
+    graphics.ClearCalls();
+    Frame();
+    EXPECT_FALSE(drawn(", 316, 236, 7, 7, 0, 1, 0, 1)"));
+    EXPECT_FALSE(drawn(", 29, 5, 33.25, 24,"));
+    EXPECT_FALSE(drawn("DrawText(\"Game saved!\""));
+    EXPECT_TRUE(drawn("Resume"));
 }
 
 TEST_F(InGame, SmallWindowsKeepAScaleOfOne)
