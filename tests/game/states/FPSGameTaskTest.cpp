@@ -516,6 +516,21 @@ TEST(InGameCampaign, NewGameReachesTheFirstLevelAndPlaysIt)
     window->SetKey(KEY_W, false);
     const braxVector velocity = game->GetScene()->GetCollision().GetEntity(player->id)->velocity;
     EXPECT_NEAR(std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z), 6.0f, 0.01f);
+
+    // The level's exit: the next level opens through the loading screen with the weapon carried over.
+    game->GetScene()->GetScriptManager().PushCommand("OpenLevel", "zindrel_1");
+    ASSERT_TRUE(app->RunFrame());
+    EXPECT_EQ(tasks->currentId, TASK_LOADING);
+    ASSERT_TRUE(app->RunFrame());
+    ASSERT_EQ(tasks->currentId, TASK_INGAME);
+    game = dynamic_cast<FPSGameTask*>(tasks->current);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(app->context.progress.sceneFile, "Media\\zindrel_1.braxScene");
+    ASSERT_NE(game->GetWeapon()->currentDef, nullptr);
+    EXPECT_EQ(game->GetWeapon()->currentDef->slotNumber, 1);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(app->RunFrame());
+
     const std::string log = dir.Read("Log.txt");
     EXPECT_EQ(log.find("Unable to open file"), std::string::npos) << log;
     EXPECT_EQ(log.find("Invalid"), std::string::npos) << log;
