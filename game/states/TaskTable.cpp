@@ -1,6 +1,7 @@
 #include "engine/Application.h"
 #include "engine/TaskManager.h"
 #include "game/states/CutSceneTask.h"
+#include "game/states/FPSGameTask.h"
 #include "game/states/LoadingTask.h"
 #include "game/states/MainMenuTask.h"
 #include "game/states/MPLobbyMenuTask.h"
@@ -12,6 +13,7 @@ namespace braxGame {
 // loading screen. Each task registers here as it joins the game.
 void RegisterGameTasks(TaskManager* manager)
 {
+    manager->RegisterTask(FPSGameTask::Create, TASK_INGAME);
     manager->RegisterTask(CutSceneTask::Create, TASK_CUTSCENE);
     manager->RegisterTask(MainMenuTask::Create, TASK_MAINMENU);
     manager->RegisterTask(OptionsMenuTask::Create, TASK_OPTIONS);

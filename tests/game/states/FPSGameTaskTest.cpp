@@ -1,0 +1,539 @@
+#include "game/states/FPSGameTask.h"
+#include "engine/Application.h"
+#include "engine/BinaryWriter.h"
+#include "engine/Helpers.h"
+#include "engine/Input.h"
+#include "engine/KeyCodes.h"
+#include "engine/TaskManager.h"
+#include "engine/Window_null.h"
+#include "engine/graphics/TextureFile.h"
+#include "game/world/ActorDefinitions.h"
+#include "game/world/Scene.h"
+#include "game/world/braxWeapon.h"
+#include "tests/support/RecordingGraphics.h"
+#include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace braxGame;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(const BinaryWriter& w)
+{
+    return std::string(w.Data().begin(), w.Data().end());
+}
+
+void WriteTrigger(BinaryWriter& w, const char* name, int kind, float x, float z, const char* script)
+{
+    w.String8(name);
+    w.I32(kind);
+    w.F32(x);
+    w.F32(0);
+    w.F32(z);
+    w.F32(1);
+    w.I8(0);
+    w.I8(script[0] != 0);
+    if (script[0])
+        w.String32(script);
+}
+
+// A floor from -10 to 10 at y = 0; a talker 2 units ahead of the start point (the player looks
+// along +z); entry points "start" and "door"; the event "hello" counts its runs in a global value.
+std::string SceneFile()
+{
+    BinaryWriter w;
+    w.U32(Scene::SCENE_FILE_MAGIC);
+    w.I32(0);
+    w.I32(1);
+    w.I32(0);
+    w.I32(4);
+    for (const braxVector& c : {braxVector(-10, 0, -10, 1), braxVector(-10, 0, 10, 1), braxVector(10, 0, 10, 1),
+                                braxVector(10, 0, -10, 1)}) {
+        w.F32(c.x);
+        w.F32(c.y);
+        w.F32(c.z);
+        for (int uv = 0; uv < 4; ++uv)
+            w.F32(0);
+    }
+    w.I32(6);
+    for (uint16_t i : {0, 1, 2, 0, 2, 3})
+        w.U16(i);
+    w.I8(1);
+    w.I8(0);
+    w.I32(0); // materials
+    w.I32(0); // visibility tree
+    w.I32(0); // props
+    w.I32(1);
+    w.I32(0);
+    w.F32(0);
+    w.F32(0);
+    w.F32(2);
+    w.I8(1);
+    w.String32("Hello there.<hello>\nA\nB\nSecond page.<hello>");
+    w.I32(3);
+    WriteTrigger(w, "start", 0, 0, 0, "");
+    WriteTrigger(w, "door", 0, 3, -4, "");
+    WriteTrigger(w, "hello", 2, 0, 0, "SetGlobalValue('hellos', tonumber(GetGlobalValue('hellos')) + 1)");
+    w.I32(0);
+    return Bytes(w);
+}
+
+std::string NpcFile()
+{
+    BinaryWriter w;
+    w.U32(NPC_FILE_MAGIC);
+    w.U32(1);
+    w.I32(1);
+    w.I32(0);
+    w.String8("Talker");
+    w.F32(1);
+    w.F32(2);
+    w.I32(0); // the player's team
+    w.I32(50);
+    w.I32(5);
+    w.F32(0);
+    w.F32(1);
+    w.I32(0);
+    w.I32(-1);
+    w.I8(1);
+    for (int s = 0; s < 4; ++s)
+        w.String8("");
+    w.U8(0);
+    return Bytes(w);
+}
+
+// A one-pixel picture file.
+std::string TextureFile()
+{
+    BinaryWriter w;
+    w.U32(TEXTURE_FILE_MAGIC);
+    w.I32(0);
+    w.I32(0);
+    w.I32(1);
+    w.U32(0xFFFFFFFFu);
+    w.I32(1);
+    w.I32(1);
+    w.U16(0);
+    return Bytes(w);
+}
+
+// The program object in a scratch directory holding a small level, with a recording device and
+// sound player; the in-game task is driven one frame at a time.
+struct InGame : ::testing::Test {
+    void SetUp() override
+    {
+        fs::create_directories(fs::path(dir.Path()) / "Media");
+        dir.Write("Media/test.braxScene", SceneFile());
+        dir.Write("Media/test.braxNPCs", NpcFile());
+        for (const char* picture : {"Media/crosshair.braxTexture", "Media/hud.braxTexture"})
+            dir.Write(picture, TextureFile());
+        dir.Write("config.ini", "screen_windowed 1\r\nplayer_mousesmooth 0\r\n");
+        app = std::make_unique<Application>();
+        window = dynamic_cast<Window_null*>(app->context.window);
+        ASSERT_NE(window, nullptr);
+        context = &app->context;
+        context->graphics = &graphics;
+        context->soundPlayer = &sound;
+        context->npcFile = "Media\\test.braxNPCs";
+        context->progress.NewGame();
+        context->progress.sceneFile = "Media\\test.braxScene";
+        context->progress.entryTrigger = "start";
+        Tasks()->pending = 0; // the start-up's splash request
+    }
+    void TearDown() override
+    {
+        if (task)
+            task->Shutdown();
+    }
+
+    void Start()
+    {
+        if (task)
+            task->Shutdown();
+        task = std::make_unique<FPSGameTask>();
+        task->Init(context);
+    }
+    // One frame with these keys held (keys pressed this frame count as pressed).
+    void Frame(std::vector<int> keys = {})
+    {
+        for (int key = 0; key < 256; ++key)
+            window->SetKey(key, std::find(keys.begin(), keys.end(), key) != keys.end());
+        window->PollEvents();
+        Input& input = app->input;
+        window->GetKeys(&input.rawKeys);
+        input.Update();
+        task->HandleInput(dt, &input);
+        task->Update(dt);
+        task->Draw();
+    }
+    void Tap(int key)
+    {
+        Frame({key});
+        Frame();
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 30; ++i)
+            Frame();
+    }
+    Actor* Player() { return task->GetScene()->GetActorManager().GetActor(task->PlayerIndex()); }
+    TaskManager* Tasks() { return TaskManager::Get(); }
+    bool Requested(TaskId id) { return Tasks()->pending && Tasks()->requestedId == id; }
+    bool SaveExists() { return fs::exists(NativePath(GameProgress::SavePath())); }
+    bool Logged(const std::string& line)
+    {
+        return std::find(sound.log.begin(), sound.log.end(), line) != sound.log.end();
+    }
+
+    const float dt = 1.0f / 30.0f;
+    ScratchDir dir;
+    RecordingGraphics graphics{640, 480};
+    RecordingSoundPlayer sound;
+    std::unique_ptr<Application> app; // after the fakes it points at: destroyed first
+    Window_null* window = nullptr;
+    GameContext* context = nullptr;
+    std::unique_ptr<FPSGameTask> task;
+};
+
+} // namespace
+
+TEST_F(InGame, EveryEntrySavesAtOnceStartsAtItsEntryPointAndPlaysTheNextTrack)
+{
+    const struct {
+        const char* entry;
+        float x, z;
+    } cases[] = {{"start", 0, 0}, {"door", 3, -4}, {"nowhere", 0, 0}};
+    context->musicIndex = 25;
+    int expectedTrack = 25;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        fs::remove_all(fs::path(dir.Path()) / "Save");
+        context->progress.entryTrigger = c.entry;
+        Start();
+        EXPECT_TRUE(SaveExists());
+        ASSERT_FALSE(task->Messages().empty());
+        EXPECT_EQ(task->Messages().back(), "Game saved!");
+        EXPECT_FALSE(context->progress.newGame); // saved after the restore: a later continue uses the lists
+        EXPECT_EQ(task->Position().x, c.x);
+        EXPECT_EQ(task->Position().y, 1.0f); // the box's centre above the entry point
+        EXPECT_EQ(task->Position().z, c.z);
+        expectedTrack = (expectedTrack + 1) % 27;
+        EXPECT_EQ(context->musicIndex, expectedTrack);
+        EXPECT_EQ(sound.files.back(), context->musicTracks[static_cast<size_t>(expectedTrack)]);
+    }
+    EXPECT_EQ(context->musicIndex, 1); // 26, then 0 after the last track, then 1
+}
+
+TEST_F(InGame, TheHudShowsHealthAndMessagesAndGivesWayToThePauseMenu)
+{
+    Start();
+    Player()->health = 50;
+    graphics.ClearCalls();
+    Frame();
+    auto drawn = [&](const std::string& part) {
+        const auto& calls = graphics.Calls();
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    // A 640 x 480 window: the fine space is 639 x 479.
+    EXPECT_TRUE(drawn(", 316, 236, 7, 7, 0, 1, 0, 1)")) << "crosshair";
+    EXPECT_TRUE(drawn(", 29, 5, 33.25, 24, 0, 0.34375, 0.25, 0.5)")) << "half a health bar";
+    EXPECT_TRUE(drawn("DrawText(\"Game saved!\", 10, 469,"));
+
+    Tap(KEY_ESCAPE);
+    graphics.ClearCalls();
+    Frame();
+    EXPECT_FALSE(drawn(", 316, 236, 7, 7, 0, 1, 0, 1)"));
+    EXPECT_FALSE(drawn(", 29, 5, 33.25, 24,"));
+    EXPECT_FALSE(drawn("DrawText(\"Game saved!\""));
+    EXPECT_TRUE(drawn("Resume"));
+}
+
+TEST_F(InGame, SmallWindowsKeepAScaleOfOne)
+{
+    Window_null small(300, 200, false, 0);
+    context->window = &small;
+    Start();
+    EXPECT_EQ(task->HudWidth(), 299);
+    EXPECT_EQ(task->HudHeight(), 199);
+    Frame();
+    context->window = window;
+}
+
+TEST_F(InGame, WalkingMovesAlongTheViewAndJumpingNeedsTheGround)
+{
+    Start();
+    Settle();
+    const braxVector rest = task->Position();
+    Frame();
+    EXPECT_NEAR(task->Position().y, rest.y, 0.001f); // standing on the floor
+    for (int i = 0; i < 15; ++i)
+        Frame({KEY_S}); // back: away from the talker, along -z
+    const braxVector walked = task->Position();
+    EXPECT_NEAR(walked.z - rest.z, -6.0f * 15 * dt, 0.3f);
+    EXPECT_NEAR(walked.x, rest.x, 0.01f);
+
+    Frame({KEY_SPACE});
+    Frame();
+    EXPECT_GT(task->Position().y, walked.y + 0.1f);
+    Frame({KEY_SPACE}); // no second jump in the air: gravity keeps slowing the rise
+    const CollisionEntity* body = task->GetScene()->GetCollision().GetEntity(Player()->id);
+    EXPECT_LT(body->velocity.y, 4.5f - 19.0f * 2 * dt);
+}
+
+TEST_F(InGame, PauseStopsTheWorldAndItsButtonsResumeSaveAndQuit)
+{
+    const struct {
+        int downs;
+        bool stillPaused, optionsOpen, saved;
+        TaskId request;
+    } cases[] = {{0, false, false, false, TASK_NONE},
+                 {1, true, true, false, TASK_NONE},
+                 {2, false, false, true, TASK_NONE},
+                 {3, true, false, false, TASK_MAINMENU}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.downs);
+        Start();
+        Settle();
+        fs::remove_all(fs::path(dir.Path()) / "Save");
+        Tap(KEY_ESCAPE);
+        ASSERT_TRUE(task->MenuShown());
+        const braxVector before = task->Position();
+        for (int i = 0; i < 5; ++i)
+            Frame({KEY_S});
+        EXPECT_EQ(task->Position().z, before.z); // paused: the world stands still
+        for (int i = 0; i < c.downs; ++i)
+            Tap(KEY_DOWN);
+        Tap(KEY_ENTER);
+        EXPECT_EQ(task->MenuShown(), c.stillPaused);
+        EXPECT_EQ(task->OptionsOpen(), c.optionsOpen);
+        EXPECT_EQ(SaveExists(), c.saved);
+        EXPECT_EQ(Tasks()->pending != 0, c.request != TASK_NONE);
+        if (c.request != TASK_NONE) {
+            EXPECT_EQ(Tasks()->requestedId, c.request);
+        }
+        Tasks()->pending = 0;
+    }
+}
+
+TEST_F(InGame, OptionsApplyWritesTheInvertAndBackReturnsToThePause)
+{
+    Start();
+    Tap(KEY_ESCAPE);
+    Tap(KEY_DOWN);
+    Tap(KEY_ENTER); // Options
+    ASSERT_TRUE(task->OptionsOpen());
+    Tap(KEY_DOWN);
+    Tap(KEY_DOWN);
+    Tap(KEY_ENTER); // Mouse Y Invert
+    Tap(KEY_DOWN);
+    Tap(KEY_ENTER); // Apply
+    EXPECT_FALSE(task->OptionsOpen());
+    EXPECT_TRUE(task->MenuShown());
+    EXPECT_EQ(app->config.GetInt("player_mouseyinvert"), 1);
+    EXPECT_NE(dir.Read("config.ini").find("player_mouseyinvert 1"), std::string::npos);
+}
+
+TEST_F(InGame, DeathShowsTheDeathMenuAndContinueLoadsTheLastSave)
+{
+    Start();
+    Settle();
+    for (int i = 0; i < 10; ++i)
+        Frame({KEY_S});
+    Tap(KEY_F5); // quick save here
+    const braxVector saved = task->Position();
+    for (int i = 0; i < 10; ++i)
+        Frame({KEY_S});
+
+    Player()->health = 0;
+    Frame();
+    EXPECT_TRUE(task->IsDead());
+    EXPECT_TRUE(task->MenuShown());
+    const braxVector fallen = task->Position();
+    Tap(KEY_F5); // the death menu has the input: no save
+    Frame({KEY_S});
+    EXPECT_NEAR(task->Position().z, fallen.z, 0.01f);
+    Tap(KEY_ENTER); // Continue
+    EXPECT_TRUE(Requested(TASK_LOADING));
+    EXPECT_TRUE(context->progress.poseSaved);
+
+    Tasks()->pending = 0;
+    Start(); // the level again, as the loading screen would start it
+    EXPECT_FALSE(task->IsDead());
+    EXPECT_EQ(task->Position().z, saved.z);
+    EXPECT_EQ(Player()->health, 100);
+}
+
+TEST_F(InGame, ScriptCommandsChangeTheGameFlowAtTheEndOfTheFrame)
+{
+    const struct {
+        const char* command;
+        const char* argument;
+        TaskId request;
+        const char* sceneFile;
+        const char* entry;
+        TaskId afterCutscene;
+    } cases[] = {
+        {"OpenLevel", "second,door", TASK_LOADING, "Media\\second.braxScene", "door", TASK_NONE},
+        {"OpenLevel", "second", TASK_LOADING, "Media\\second.braxScene", "", TASK_NONE},
+        {"OpenLevel", "MainMenu", TASK_MAINMENU, "Media\\test.braxScene", "start", TASK_NONE},
+        {"Cutscene", "outro,MainMenu", TASK_CUTSCENE, "Media\\test.braxScene", "start", TASK_MAINMENU},
+        {"Cutscene", "outro,second,door", TASK_CUTSCENE, "Media\\second.braxScene", "door", TASK_LOADING},
+        {"DisplayMessage", "Hello", TASK_NONE, "Media\\test.braxScene", "start", TASK_NONE},
+        {"Unknown", "x", TASK_NONE, "Media\\test.braxScene", "start", TASK_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.argument);
+        context->progress.sceneFile = "Media\\test.braxScene";
+        context->progress.entryTrigger = "start";
+        context->afterCutsceneTask = TASK_NONE;
+        Tasks()->pending = 0;
+        Start();
+        Player()->health = 64;
+        task->GetScene()->GetScriptManager().SetGlobalValue("key", "found");
+        task->GetScene()->GetScriptManager().PushCommand(c.command, c.argument);
+        Frame();
+        EXPECT_EQ(Tasks()->pending != 0, c.request != TASK_NONE);
+        if (c.request != TASK_NONE) {
+            EXPECT_EQ(Tasks()->requestedId, c.request);
+        }
+        EXPECT_EQ(context->progress.sceneFile, c.sceneFile);
+        EXPECT_EQ(context->progress.entryTrigger, c.entry);
+        EXPECT_EQ(context->afterCutsceneTask, c.afterCutscene);
+        if (std::string(c.sceneFile) == "Media\\second.braxScene") {
+            EXPECT_EQ(context->progress.health, 64);
+            EXPECT_EQ(context->progress.globalValues, "key:found");
+            EXPECT_FALSE(context->progress.poseSaved);
+        }
+        EXPECT_EQ(task->Messages().back() == "Hello", std::string(c.command) == "DisplayMessage");
+    }
+}
+
+TEST_F(InGame, SaveGameAndSetMusicCommands)
+{
+    Start();
+    fs::remove_all(fs::path(dir.Path()) / "Save");
+    ScriptManager& scripts = task->GetScene()->GetScriptManager();
+    scripts.PushCommand("SaveGame", "");
+    scripts.PushCommand("SetMusic", "Media\\Music\\boss.ogg");
+    Frame();
+    EXPECT_TRUE(SaveExists());
+    EXPECT_FALSE(Tasks()->pending);
+    EXPECT_EQ(sound.files.back(), "Media\\Music\\boss.ogg");
+    const int boss = sound.GetSoundCount() - 1;
+    EXPECT_TRUE(sound.Fake(boss)->playing);
+    EXPECT_TRUE(Logged("S" + std::to_string(boss - 1) + ".Fade(1.000000, 0.000000, 1.000000)"));
+}
+
+TEST_F(InGame, DialoguePagesTurnWithUseAndFireTheirEventsOnce)
+{
+    Start();
+    Settle();
+    ScriptManager& scripts = task->GetScene()->GetScriptManager();
+    Tap(KEY_E);
+    ASSERT_TRUE(task->DialogShown());
+    EXPECT_EQ(scripts.GetGlobalValue("hellos"), "1"); // the first page's event
+
+    const braxVector before = task->Position();
+    Frame({KEY_S});
+    EXPECT_EQ(task->Position().z, before.z); // the dialogue pauses the world
+
+    Tap(KEY_E); // the page is still being written: show it whole
+    EXPECT_EQ(task->DialogLine(), 0);
+    Tap(KEY_E);
+    EXPECT_EQ(task->DialogLine(), 1);
+    EXPECT_EQ(scripts.GetGlobalValue("hellos"), "1"); // the second page names it again: it ran once
+    Tap(KEY_E);
+    Tap(KEY_E);
+    EXPECT_FALSE(task->DialogShown());
+    EXPECT_FALSE(task->MenuShown());
+}
+
+#ifdef ZINDREL_CONTENT_DIR
+#include "tools/content/ContentBuilder.h"
+
+// The sample campaign as the program plays it: from the main menu's NEW GAME through the intro
+// and the loading screen into the first level, on the generated Media tree and the program's own
+// devices.
+TEST(InGameCampaign, NewGameReachesTheFirstLevelAndPlaysIt)
+{
+    ScratchDir dir;
+    ContentError error;
+    BuildSummary summary;
+    ASSERT_TRUE(BuildContent(ZINDREL_CONTENT_DIR, dir.Path(), error, summary)) << error.Text();
+    dir.Write("config.ini", "screen_windowed 1\r\ngraphics_renderer_s software\r\n");
+    auto app = std::make_unique<Application>();
+    ASSERT_NE(app->context.graphics, nullptr);
+    auto* window = dynamic_cast<Window_null*>(app->context.window);
+    ASSERT_NE(window, nullptr);
+    TaskManager* tasks = TaskManager::Get();
+    tasks->RequestTask(TASK_MAINMENU); // past the timed splash
+    ASSERT_TRUE(app->RunFrame());
+    ASSERT_EQ(tasks->currentId, TASK_MAINMENU);
+
+    auto tap = [&](int key) {
+        window->SetKey(key, true);
+        app->RunFrame();
+        window->SetKey(key, false);
+        app->RunFrame();
+    };
+    tap(KEY_ENTER); // NEW GAME
+    for (int i = 0; i < 4; ++i)
+        tap(KEY_DOWN);
+    tap(KEY_ENTER); // EASY
+    ASSERT_EQ(tasks->currentId, TASK_CUTSCENE);
+    for (int i = 0; i < 40 && tasks->currentId != TASK_INGAME; ++i)
+        tap(KEY_E); // each intro page waits for the use key
+    ASSERT_EQ(tasks->currentId, TASK_INGAME);
+
+    auto* game = dynamic_cast<FPSGameTask*>(tasks->current);
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(game->GetScene()->GetMeshes().empty());
+    EXPECT_GT(game->GetScene()->GetScriptManager().Triggers().size(), 0u);
+    EXPECT_TRUE(fs::exists(NativePath(GameProgress::SavePath())));
+    EXPECT_EQ(app->context.progress.sceneFile, "Media\\zindrel_0.braxScene");
+    ASSERT_NE(game->GetWeapon()->currentDef, nullptr); // a new game starts with the slot-1 weapon
+    EXPECT_EQ(game->GetWeapon()->currentDef->slotNumber, 1);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(app->RunFrame());
+    EXPECT_EQ(tasks->currentId, TASK_INGAME);
+    EXPECT_FALSE(game->IsDead());
+    // The frames are quicker than the window clock's millisecond: the walk shows in the velocity.
+    Actor* player = game->GetScene()->GetActorManager().GetActor(game->PlayerIndex());
+    ASSERT_NE(player, nullptr);
+    window->SetKey(KEY_W, true);
+    app->RunFrame();
+    window->SetKey(KEY_W, false);
+    const braxVector velocity = game->GetScene()->GetCollision().GetEntity(player->id)->velocity;
+    EXPECT_NEAR(std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z), 6.0f, 0.01f);
+
+    // The level's exit: the next level opens through the loading screen with the weapon carried over.
+    game->GetScene()->GetScriptManager().PushCommand("OpenLevel", "zindrel_1");
+    ASSERT_TRUE(app->RunFrame());
+    EXPECT_EQ(tasks->currentId, TASK_LOADING);
+    ASSERT_TRUE(app->RunFrame());
+    ASSERT_EQ(tasks->currentId, TASK_INGAME);
+    game = dynamic_cast<FPSGameTask*>(tasks->current);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(app->context.progress.sceneFile, "Media\\zindrel_1.braxScene");
+    ASSERT_NE(game->GetWeapon()->currentDef, nullptr);
+    EXPECT_EQ(game->GetWeapon()->currentDef->slotNumber, 1);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(app->RunFrame());
+
+    const std::string log = dir.Read("Log.txt");
+    EXPECT_EQ(log.find("Unable to open file"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Invalid"), std::string::npos) << log;
+    app.reset();
+}
+#endif
