@@ -10,7 +10,7 @@
 namespace braxGame {
 
 // The game's tasks, registered in this order: in-game, cutscene, main menu, options, lobby,
-// loading screen. Each task registers here as it joins the game.
+// loading screen.
 void RegisterGameTasks(TaskManager* manager)
 {
     manager->RegisterTask(FPSGameTask::Create, TASK_INGAME);

@@ -84,7 +84,7 @@ class MenuTest(unittest.TestCase):
         self.assertEqual(run.wait(), 0)
         self.assertNotIn(b"Invalid", run.read_log())
 
-    def test_new_game_plays_the_intro_and_reaches_the_loading_screen(self):
+    def test_new_game_plays_the_intro_and_enters_the_first_level(self):
         run, window = self.start()
         self.wait_for_menu(window)
         window.key("Return")  # NEW GAME shows the difficulties, which follow EXIT in the list
@@ -96,9 +96,16 @@ class MenuTest(unittest.TestCase):
         for _ in range(12):
             window.key("e")
             time.sleep(0.3)
-        # The loading picture fills the window; the game holds it there.
-        self.assertTrue(wait_until(lambda: self.loading_screen(window), timeout=20),
-                        "the loading screen did not appear")
+        # Entering a level saves the game at once: the loading screen has led into the level.
+        saved = wait_until(lambda: os.path.exists(run.path("Save/save_0.Save")), timeout=60)
+        self.assertTrue(saved, "the first level was not entered")
+        # The level is drawn: no longer the loading picture, and far from a single colour.
+        self.assertTrue(wait_until(lambda: not self.loading_screen(window) and
+                                   len(window.screenshot().colours()) > 50, timeout=20))
+        log = run.read_log()
+        self.assertNotIn(b"Invalid", log)
+        self.assertNotIn(b"Lua", log)
+        self.assertNotIn(b"Unable to open", log)
         window.close()
         self.assertEqual(run.wait(), 0)
 
