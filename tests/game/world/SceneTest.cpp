@@ -5,6 +5,7 @@
 #include "game/world/ScriptWorld.h"
 #include "game/world/Trigger.h"
 #include "tests/support/FakeWeapons.h"
+#include "tests/support/LevelFiles.h"
 #include "tests/support/RecordingGraphics.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScratchDir.h"
@@ -20,38 +21,6 @@ using namespace braxGame;
 
 namespace {
 
-std::string Bytes(const BinaryWriter& w)
-{
-    return std::string(w.Data().begin(), w.Data().end());
-}
-
-void WriteMesh(BinaryWriter& w, int material, const std::vector<braxVector>& corners, std::vector<uint16_t> indices)
-{
-    w.I32(material);
-    w.I32(static_cast<int32_t>(corners.size()));
-    for (const braxVector& c : corners) {
-        w.F32(c.x);
-        w.F32(c.y);
-        w.F32(c.z);
-        for (int uv = 0; uv < 4; ++uv)
-            w.F32(0);
-    }
-    w.I32(static_cast<int32_t>(indices.size()));
-    for (uint16_t i : indices)
-        w.U16(i);
-    w.I8(1);
-    w.I8(0);
-}
-
-void WritePicture(BinaryWriter& w)
-{
-    w.I32(1);
-    w.U32(0xFF808080u);
-    w.I32(1);
-    w.I32(1);
-    w.U16(0);
-}
-
 // A floor from -10 to 10 at y = 0 and a wall at x = 5 facing -x; two materials sharing one
 // picture; a health pick-up and an exploding barrel; a guard; an entry point and an area trigger.
 std::string SceneFile()
@@ -66,7 +35,7 @@ std::string SceneFile()
     w.I32(1);
     w.String8("stone");
     w.I8(1);
-    WritePicture(w);
+    WritePicture(w, 0xFF808080u);
     w.I8(0);
     w.I32(2);
     w.String8("stone");
@@ -142,7 +111,7 @@ std::string PropsFile()
         w.U8(1);
         w.String8("picture");
         w.I8(1);
-        WritePicture(w);
+        WritePicture(w, 0xFF808080u);
         w.U8(0);
     }
     return Bytes(w);

@@ -1,6 +1,7 @@
 #include "engine/BinaryReader.h"
 #include "engine/BinaryWriter.h"
 #include "game/world/WeaponDefs.h"
+#include "tests/support/LevelFiles.h"
 #include "tests/support/RecordingGraphics.h"
 #include "tests/support/RecordingSoundPlayer.h"
 
@@ -11,19 +12,6 @@
 using namespace braxGame;
 
 namespace {
-
-void WriteEmbedded(BinaryWriter& w, bool present)
-{
-    w.I8(present ? 1 : 0);
-    if (!present)
-        return;
-    w.I32(1);
-    w.U32(0xFF808080u);
-    w.I32(2);
-    w.I32(1);
-    w.U16(0);
-    w.U16(0);
-}
 
 // A shotgun: 8 pellets, slot 3, sound "shot.ogg", one idle frame, firing frames (none, picture),
 // no recover frames.
@@ -45,10 +33,10 @@ BinaryWriter Shotgun()
     w.I32(0);
     w.String8("shot.ogg");
     w.I32(1);
-    WriteEmbedded(w, true);
+    WriteEmbeddedPicture(w, true);
     w.I32(2);
-    WriteEmbedded(w, false);
-    WriteEmbedded(w, true);
+    WriteEmbeddedPicture(w, false);
+    WriteEmbeddedPicture(w, true);
     w.I32(0);
     return w;
 }
@@ -113,8 +101,8 @@ TEST(WeaponDefs, ProjectileAndExplosionEntries)
     w.F32(2);
     w.F32(100);
     w.I32(4);
-    WriteEmbedded(w, true);
-    WriteEmbedded(w, false); // no trail
+    WriteEmbeddedPicture(w, true);
+    WriteEmbeddedPicture(w, false); // no trail
     w.String8("Blast");
     for (int set = 0; set < 2; ++set) {
         w.F32(1.0f + set);
@@ -126,8 +114,8 @@ TEST(WeaponDefs, ProjectileAndExplosionEntries)
     w.I32(50);
     w.F32(4);
     w.String8("");
-    WriteEmbedded(w, false); // no first picture, so no decal either
-    WriteEmbedded(w, true);
+    WriteEmbeddedPicture(w, false); // no first picture, so no decal either
+    WriteEmbeddedPicture(w, true);
 
     RecordingGraphics graphics;
     RecordingSoundPlayer sounds;

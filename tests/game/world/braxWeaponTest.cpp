@@ -2,6 +2,7 @@
 #include "engine/Network.h"
 #include "game/world/Scene.h"
 #include "game/world/braxWeapon.h"
+#include "tests/support/LevelFiles.h"
 #include "tests/support/RecordingGraphics.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScratchDir.h"
@@ -16,24 +17,6 @@
 using namespace braxGame;
 
 namespace {
-
-std::string Bytes(const BinaryWriter& w)
-{
-    return std::string(w.Data().begin(), w.Data().end());
-}
-
-void WritePicture(BinaryWriter& w, bool present)
-{
-    w.I8(present ? 1 : 0);
-    if (!present)
-        return;
-    w.I32(1);
-    w.U32(0xFF808080u);
-    w.I32(2);
-    w.I32(1);
-    w.U16(0);
-    w.U16(0);
-}
 
 struct WeaponEntry {
     const char* name;
@@ -94,7 +77,7 @@ std::string WeaponsFile(bool withPistol = true)
         w.String8(e.sound);
         w.I32(e.idleFrames);
         for (int i = 0; i < e.idleFrames; ++i)
-            WritePicture(w, true);
+            WriteEmbeddedPicture(w, true);
         w.I32(0);
         w.I32(0);
     }
@@ -113,8 +96,8 @@ std::string WeaponsFile(bool withPistol = true)
         w.F32(2);
         w.F32(100);
         w.I32(p.explosion);
-        WritePicture(w, true);
-        WritePicture(w, p.trail);
+        WriteEmbeddedPicture(w, true);
+        WriteEmbeddedPicture(w, p.trail);
     }
     for (int index : {1, 0, 0, 9})
         w.I32(index);
@@ -131,28 +114,10 @@ std::string WeaponsFile(bool withPistol = true)
         w.I32(e.damage);
         w.F32(e.radius);
         w.String8(e.sound);
-        WritePicture(w, e.firstPicture);
-        WritePicture(w, true);
+        WriteEmbeddedPicture(w, e.firstPicture);
+        WriteEmbeddedPicture(w, true);
     }
     return Bytes(w);
-}
-
-void WriteMesh(BinaryWriter& w, const std::vector<braxVector>& corners)
-{
-    w.I32(0);
-    w.I32(static_cast<int32_t>(corners.size()));
-    for (const braxVector& c : corners) {
-        w.F32(c.x);
-        w.F32(c.y);
-        w.F32(c.z);
-        for (int uv = 0; uv < 4; ++uv)
-            w.F32(0);
-    }
-    w.I32(6);
-    for (uint16_t i : {0, 1, 2, 0, 2, 3})
-        w.U16(i);
-    w.I8(1);
-    w.I8(0);
 }
 
 // A floor from -10 to 10 at y = 0 and a wall at x = 5 facing -x; nothing else.
@@ -162,8 +127,8 @@ std::string SceneFile()
     w.U32(Scene::SCENE_FILE_MAGIC);
     w.I32(0);
     w.I32(2);
-    WriteMesh(w, {{-10, 0, -10, 1}, {-10, 0, 10, 1}, {10, 0, 10, 1}, {10, 0, -10, 1}});
-    WriteMesh(w, {{5, 0, -10, 1}, {5, 0, 10, 1}, {5, 10, 10, 1}, {5, 10, -10, 1}});
+    WriteMesh(w, 0, {{-10, 0, -10, 1}, {-10, 0, 10, 1}, {10, 0, 10, 1}, {10, 0, -10, 1}}, {0, 1, 2, 0, 2, 3});
+    WriteMesh(w, 0, {{5, 0, -10, 1}, {5, 0, 10, 1}, {5, 10, 10, 1}, {5, 10, -10, 1}}, {0, 1, 2, 0, 2, 3});
     w.I32(1);
     w.I32(1);
     w.String8("stone");
