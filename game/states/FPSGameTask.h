@@ -50,6 +50,8 @@ public:
     int HudWidth() const { return hudWidth; }
     int HudHeight() const { return hudHeight; }
     int PlayerIndex() const { return playerIndex; }
+    // Turns the view to (pitch, yaw) at once, as a look input would over time.
+    void SetViewAngles(braxGame::braxVector pitchYaw) { angles = pitchYaw; }
 
 private:
     braxGame::Config& _Settings() const;

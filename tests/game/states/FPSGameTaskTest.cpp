@@ -462,42 +462,123 @@ TEST_F(InGame, DialoguePagesTurnWithUseAndFireTheirEventsOnce)
 #ifdef ZINDREL_CONTENT_DIR
 #include "tools/content/ContentBuilder.h"
 
-// The sample campaign as the program plays it: from the main menu's NEW GAME through the intro
-// and the loading screen into the first level, on the generated Media tree and the program's own
-// devices.
-TEST(InGameCampaign, NewGameReachesTheFirstLevelAndPlaysIt)
-{
-    ScratchDir dir;
-    ContentError error;
-    BuildSummary summary;
-    ASSERT_TRUE(BuildContent(ZINDREL_CONTENT_DIR, dir.Path(), error, summary)) << error.Text();
-    dir.Write("config.ini", "screen_windowed 1\r\ngraphics_renderer_s software\r\n");
-    auto app = std::make_unique<Application>();
-    ASSERT_NE(app->context.graphics, nullptr);
-    auto* window = dynamic_cast<Window_null*>(app->context.window);
-    ASSERT_NE(window, nullptr);
-    TaskManager* tasks = TaskManager::Get();
-    tasks->RequestTask(TASK_MAINMENU); // past the timed splash
-    ASSERT_TRUE(app->RunFrame());
-    ASSERT_EQ(tasks->currentId, TASK_MAINMENU);
+// The sample campaign as the program plays it, on the generated Media tree and the program's own
+// devices, started at the main menu.
+class InGameCampaign : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ContentError error;
+        BuildSummary summary;
+        ASSERT_TRUE(BuildContent(ZINDREL_CONTENT_DIR, dir.Path(), error, summary)) << error.Text();
+        dir.Write("config.ini", "screen_windowed 1\r\ngraphics_renderer_s software\r\n");
+        app = std::make_unique<Application>();
+        ASSERT_NE(app->context.graphics, nullptr);
+        window = dynamic_cast<Window_null*>(app->context.window);
+        ASSERT_NE(window, nullptr);
+        tasks = TaskManager::Get();
+        tasks->RequestTask(TASK_MAINMENU); // past the timed splash
+        ASSERT_TRUE(app->RunFrame());
+        ASSERT_EQ(tasks->currentId, TASK_MAINMENU);
+    }
+    void TearDown() override { app.reset(); } // while the scratch folder is still there
 
-    auto tap = [&](int key) {
+    void Tap(int key)
+    {
         window->SetKey(key, true);
         app->RunFrame();
         window->SetKey(key, false);
         app->RunFrame();
-    };
-    tap(KEY_ENTER); // NEW GAME
-    for (int i = 0; i < 4; ++i)
-        tap(KEY_DOWN);
-    tap(KEY_ENTER); // EASY
-    ASSERT_EQ(tasks->currentId, TASK_CUTSCENE);
-    for (int i = 0; i < 40 && tasks->currentId != TASK_INGAME; ++i)
-        tap(KEY_E); // each intro page waits for the use key
-    ASSERT_EQ(tasks->currentId, TASK_INGAME);
+    }
+    // Taps the use key until the task changes (each cutscene page waits for it).
+    void TapUseWhile(TaskId id)
+    {
+        for (int i = 0; i < 40 && tasks->currentId == id; ++i)
+            Tap(KEY_E);
+    }
+    FPSGameTask* Game() const { return dynamic_cast<FPSGameTask*>(tasks->current); }
 
-    auto* game = dynamic_cast<FPSGameTask*>(tasks->current);
-    ASSERT_NE(game, nullptr);
+    // NEW GAME on EASY, through the intro into the first level.
+    void NewGame()
+    {
+        Tap(KEY_ENTER);
+        for (int i = 0; i < 4; ++i)
+            Tap(KEY_DOWN);
+        Tap(KEY_ENTER);
+        ASSERT_EQ(tasks->currentId, TASK_CUTSCENE);
+        TapUseWhile(TASK_CUTSCENE);
+        ASSERT_EQ(tasks->currentId, TASK_INGAME);
+        ASSERT_NE(Game(), nullptr);
+    }
+
+    // Puts the player's body at (x, z) on its current height, as a teleport: no sweep from the
+    // old place. The task takes the position over in the next frame.
+    void Teleport(float x, float z)
+    {
+        FPSGameTask* game = Game();
+        CollisionEntity* body = game->GetScene()->GetCollision().GetEntity(
+            game->GetScene()->GetActorManager().GetActor(game->PlayerIndex())->id);
+        body->position = body->previousPosition = braxVector(x, body->position.y, z, 1);
+        body->velocity = braxVector(0, 0, 0, 1);
+        app->RunFrame();
+    }
+
+    // Stands west of the level's one talker, looking at it, and pages through its dialogue with
+    // the use key; returns how many use presses it took.
+    int TalkToTheSpeaker()
+    {
+        ActorManager& actors = Game()->GetScene()->GetActorManager();
+        const Actor* speaker = nullptr;
+        for (int i = 0; actors.GetActor(i); ++i)
+            if (!actors.GetActor(i)->dialogPages.empty())
+                speaker = actors.GetActor(i);
+        EXPECT_NE(speaker, nullptr);
+        if (!speaker)
+            return 0;
+        Teleport(speaker->position.x - 1.5f, speaker->position.z);
+        Game()->SetViewAngles(braxVector(0, 0, 0, 1)); // yaw 0 looks along +x
+        int presses = 0;
+        Tap(KEY_E);
+        EXPECT_TRUE(Game()->DialogShown());
+        while (Game()->DialogShown() && presses < 20) {
+            Tap(KEY_E);
+            ++presses;
+        }
+        EXPECT_FALSE(Game()->DialogShown());
+        return presses;
+    }
+
+    // Steps into the named area trigger and lets a few frames run until the task changes.
+    void EnterTrigger(const std::string& name)
+    {
+        const Trigger* found = nullptr;
+        for (const Trigger& trigger : Game()->GetScene()->GetScriptManager().Triggers())
+            if (trigger.name == name && trigger.kind == TRIGGER_AREA)
+                found = &trigger;
+        ASSERT_NE(found, nullptr) << name;
+        Teleport(found->position.x, found->position.z);
+        for (int i = 0; i < 5 && tasks->currentId == TASK_INGAME; ++i)
+            app->RunFrame();
+    }
+
+    void ExpectCleanLog() const
+    {
+        const std::string log = dir.Read("Log.txt");
+        for (const char* fault : {"Unable to open file", "Invalid", "Lua"})
+            EXPECT_EQ(log.find(fault), std::string::npos) << fault << "\n" << log;
+    }
+
+    ScratchDir dir;
+    std::unique_ptr<Application> app;
+    Window_null* window = nullptr;
+    TaskManager* tasks = nullptr;
+};
+
+// From the main menu's NEW GAME through the intro and the loading screen into the first level.
+TEST_F(InGameCampaign, NewGameReachesTheFirstLevelAndPlaysIt)
+{
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    FPSGameTask* game = Game();
     EXPECT_FALSE(game->GetScene()->GetMeshes().empty());
     EXPECT_GT(game->GetScene()->GetScriptManager().Triggers().size(), 0u);
     EXPECT_TRUE(fs::exists(NativePath(GameProgress::SavePath())));
@@ -523,17 +604,42 @@ TEST(InGameCampaign, NewGameReachesTheFirstLevelAndPlaysIt)
     EXPECT_EQ(tasks->currentId, TASK_LOADING);
     ASSERT_TRUE(app->RunFrame());
     ASSERT_EQ(tasks->currentId, TASK_INGAME);
-    game = dynamic_cast<FPSGameTask*>(tasks->current);
+    game = Game();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(app->context.progress.sceneFile, "Media\\zindrel_1.braxScene");
     ASSERT_NE(game->GetWeapon()->currentDef, nullptr);
     EXPECT_EQ(game->GetWeapon()->currentDef->slotNumber, 1);
     for (int i = 0; i < 30; ++i)
         ASSERT_TRUE(app->RunFrame());
+    ExpectCleanLog();
+}
 
-    const std::string log = dir.Read("Log.txt");
-    EXPECT_EQ(log.find("Unable to open file"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Invalid"), std::string::npos) << log;
-    app.reset();
+// The story as the levels' scripts tell it: the elder's gift opens the mill's exit, the engineer
+// opens the core, and the core ends the game with its cutscene and the main menu.
+TEST_F(InGameCampaign, TheStoryLeadsFromTheElderToTheEnding)
+{
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    ScriptManager* scripts = &Game()->GetScene()->GetScriptManager();
+    EXPECT_EQ(TalkToTheSpeaker(), 8); // four pages, each shown whole before the next
+    EXPECT_EQ(scripts->GetGlobalValue("metElder"), "1");
+    const std::vector<SceneObject>& props = Game()->GetScene()->GetProps();
+    EXPECT_EQ(std::count_if(props.begin(), props.end(),
+                            [](const SceneObject& prop) { return prop.name == "shotgun_pickup" && prop.active; }),
+              1);
+
+    ASSERT_NO_FATAL_FAILURE(EnterTrigger("exit"));
+    EXPECT_EQ(tasks->currentId, TASK_LOADING);
+    app->RunFrame();
+    ASSERT_EQ(tasks->currentId, TASK_INGAME);
+    ASSERT_EQ(app->context.progress.sceneFile, "Media\\zindrel_1.braxScene");
+
+    scripts = &Game()->GetScene()->GetScriptManager();
+    EXPECT_EQ(TalkToTheSpeaker(), 8);
+    EXPECT_EQ(scripts->GetGlobalValue("coreOpen"), "1");
+    ASSERT_NO_FATAL_FAILURE(EnterTrigger("core"));
+    ASSERT_EQ(tasks->currentId, TASK_CUTSCENE);
+    TapUseWhile(TASK_CUTSCENE);
+    EXPECT_EQ(tasks->currentId, TASK_MAINMENU);
+    ExpectCleanLog();
 }
 #endif
