@@ -42,3 +42,27 @@ void WriteEmbeddedPicture(BinaryWriter& w, bool present)
     if (present)
         WritePicture(w, 0xFF808080u, 2, 1);
 }
+
+void WriteActorType(BinaryWriter& w, const ActorTypeEntry& entry)
+{
+    w.I32(99); // the file's own type id, which the list position replaces
+    w.String8(entry.name);
+    w.F32(1);
+    w.F32(2);
+    w.I32(entry.team);
+    w.I32(entry.health);
+    w.I32(5);
+    w.F32(entry.speed);
+    w.F32(1);
+    w.I32(0);
+    w.I32(-1);
+    w.I8(1);
+    for (int s = 0; s < 4; ++s)
+        w.String8("");
+    w.U8(entry.sheet ? 1 : 0);
+    if (entry.sheet) {
+        w.String8(entry.name);
+        w.I8(1);
+        WritePicture(w, 0xFFFFFFFFu, 4, 4);
+    }
+}

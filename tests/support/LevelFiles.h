@@ -19,3 +19,14 @@ void WritePicture(braxGame::BinaryWriter& w, uint32_t colour, int width = 1, int
 
 // A presence byte and, when present, a grey 2 x 1 picture.
 void WriteEmbeddedPicture(braxGame::BinaryWriter& w, bool present);
+
+// An entry of the actor definitions file: 1 wide, 2 high, projectile 0 with value 5 every second,
+// blood -1, pain pauses, no sounds; the sheet, when asked for, a white 4 x 4 picture.
+struct ActorTypeEntry {
+    std::string name = "Guard";
+    int team = 2;
+    int health = 50;
+    float speed = 2;
+    bool sheet = false;
+};
+void WriteActorType(braxGame::BinaryWriter& w, const ActorTypeEntry& entry);

@@ -10,6 +10,7 @@
 #include "game/world/ActorDefinitions.h"
 #include "game/world/Scene.h"
 #include "game/world/braxWeapon.h"
+#include "tests/support/LevelFiles.h"
 #include "tests/support/RecordingGraphics.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScratchDir.h"
@@ -27,11 +28,6 @@ using namespace braxGame;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Bytes(const BinaryWriter& w)
-{
-    return std::string(w.Data().begin(), w.Data().end());
-}
 
 void WriteTrigger(BinaryWriter& w, const char* name, int kind, float x, float z, const char* script)
 {
@@ -55,21 +51,7 @@ std::string SceneFile()
     w.U32(Scene::SCENE_FILE_MAGIC);
     w.I32(0);
     w.I32(1);
-    w.I32(0);
-    w.I32(4);
-    for (const braxVector& c : {braxVector(-10, 0, -10, 1), braxVector(-10, 0, 10, 1), braxVector(10, 0, 10, 1),
-                                braxVector(10, 0, -10, 1)}) {
-        w.F32(c.x);
-        w.F32(c.y);
-        w.F32(c.z);
-        for (int uv = 0; uv < 4; ++uv)
-            w.F32(0);
-    }
-    w.I32(6);
-    for (uint16_t i : {0, 1, 2, 0, 2, 3})
-        w.U16(i);
-    w.I8(1);
-    w.I8(0);
+    WriteMesh(w, 0, {{-10, 0, -10, 1}, {-10, 0, 10, 1}, {10, 0, 10, 1}, {10, 0, -10, 1}}, {0, 1, 2, 0, 2, 3});
     w.I32(0); // materials
     w.I32(0); // visibility tree
     w.I32(0); // props
@@ -94,21 +76,11 @@ std::string NpcFile()
     w.U32(NPC_FILE_MAGIC);
     w.U32(1);
     w.I32(1);
-    w.I32(0);
-    w.String8("Talker");
-    w.F32(1);
-    w.F32(2);
-    w.I32(0); // the player's team
-    w.I32(50);
-    w.I32(5);
-    w.F32(0);
-    w.F32(1);
-    w.I32(0);
-    w.I32(-1);
-    w.I8(1);
-    for (int s = 0; s < 4; ++s)
-        w.String8("");
-    w.U8(0);
+    ActorTypeEntry talker;
+    talker.name = "Talker";
+    talker.team = 0; // the player's team
+    talker.speed = 0;
+    WriteActorType(w, talker);
     return Bytes(w);
 }
 

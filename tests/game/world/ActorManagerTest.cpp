@@ -3,6 +3,7 @@
 #include "game/world/ActorManager.h"
 #include "game/world/Scene.h"
 #include "tests/support/FakeWeapons.h"
+#include "tests/support/LevelFiles.h"
 #include "tests/support/RecordingGraphics.h"
 #include "tests/support/ScratchDir.h"
 
@@ -22,36 +23,14 @@ std::string NpcFile()
     w.U32(NPC_FILE_MAGIC);
     w.U32(1);
     w.I32(2);
-    for (int t = 0; t < 2; ++t) {
-        w.I32(99);
-        w.String8(t == 0 ? "Guard" : "Monk");
-        w.F32(1);
-        w.F32(2);
-        w.I32(t == 0 ? 2 : -1);
-        w.I32(50);
-        w.I32(5);
-        w.F32(2);
-        w.F32(1);
-        w.I32(0);
-        w.I32(-1);
-        w.I8(1);
-        for (int s = 0; s < 4; ++s)
-            w.String8("");
-        if (t == 0) {
-            w.U8(1);
-            w.String8("guard");
-            w.I8(1);
-            w.I32(1);
-            w.U32(0xFFFFFFFFu);
-            w.I32(4);
-            w.I32(4);
-            for (int p = 0; p < 16; ++p)
-                w.U16(0);
-        } else {
-            w.U8(0);
-        }
-    }
-    return std::string(w.Data().begin(), w.Data().end());
+    ActorTypeEntry guard;
+    guard.sheet = true;
+    WriteActorType(w, guard);
+    ActorTypeEntry monk;
+    monk.name = "Monk";
+    monk.team = -1;
+    WriteActorType(w, monk);
+    return Bytes(w);
 }
 
 struct ActorManagerFixture : ::testing::Test {

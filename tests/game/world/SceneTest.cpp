@@ -123,21 +123,7 @@ std::string NpcFile()
     w.U32(NPC_FILE_MAGIC);
     w.U32(1);
     w.I32(1);
-    w.I32(0);
-    w.String8("Guard");
-    w.F32(1);
-    w.F32(2);
-    w.I32(2);
-    w.I32(50);
-    w.I32(5);
-    w.F32(2);
-    w.F32(1);
-    w.I32(0);
-    w.I32(-1);
-    w.I8(1);
-    for (int s = 0; s < 4; ++s)
-        w.String8("");
-    w.U8(0);
+    WriteActorType(w, ActorTypeEntry());
     return Bytes(w);
 }
 
