@@ -32,6 +32,48 @@ Matrix4 Matrix4::Multiply(const Matrix4& other) const
     return out;
 }
 
+braxVector Add(braxVector a, braxVector b)
+{
+    return braxVector(a.x + b.x, a.y + b.y, a.z + b.z, 1);
+}
+
+braxVector Subtract(braxVector a, braxVector b)
+{
+    return braxVector(a.x - b.x, a.y - b.y, a.z - b.z, 1);
+}
+
+braxVector Scale(braxVector v, float s)
+{
+    return braxVector(v.x * s, v.y * s, v.z * s, 1);
+}
+
+float Dot(braxVector a, braxVector b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+braxVector Cross(braxVector a, braxVector b)
+{
+    return braxVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 1);
+}
+
+float Length(braxVector v)
+{
+    return std::sqrt(Dot(v, v));
+}
+
+braxVector Normalize(braxVector v)
+{
+    const float length = Length(v);
+    return length > 0 ? Scale(v, 1 / length) : braxVector(0, 0, 0, 1);
+}
+
+braxVector HorizontalRight(braxVector view)
+{
+    const float across = std::sqrt(view.z * view.z + view.x * view.x);
+    return across > 0 ? braxVector(view.z / across, 0, -view.x / across, 1) : braxVector(1, 0, 0, 1);
+}
+
 braxVector PointFromAngles(braxVector origin, float pitch, float yaw, float distance)
 {
     // Sines and cosines in double, rounded to float before the float products.

@@ -24,6 +24,19 @@ struct Matrix4 {
 // The point at distance from origin in the direction of pitch and yaw (radians).
 braxVector PointFromAngles(braxVector origin, float pitch, float yaw, float distance);
 
+// Arithmetic on x, y and z; the results are points or directions with w = 1.
+braxVector Add(braxVector a, braxVector b);
+braxVector Subtract(braxVector a, braxVector b);
+braxVector Scale(braxVector v, float s);
+float Dot(braxVector a, braxVector b);
+braxVector Cross(braxVector a, braxVector b);
+float Length(braxVector v);
+// The unit vector along v; zero for a zero vector.
+braxVector Normalize(braxVector v);
+// The horizontal right vector of a camera looking along view: normalize(view z, 0, -view x), and
+// (1, 0, 0) for a view straight up or down, which has none.
+braxVector HorizontalRight(braxVector view);
+
 // (rand() mod 200) / 100 - 1: a value in [-1, 0.99] in steps of 0.01.
 float RandomUnit();
 

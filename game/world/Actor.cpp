@@ -31,10 +31,6 @@ float _HorizontalLength(float x, float z)
     return std::sqrt(x * x + z * z);
 }
 
-float _Length(braxVector v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
 
 } // namespace
 
@@ -168,7 +164,7 @@ void Actor::_EnterReposition()
     const float dx = RandomUnit() + 2 * backOffDirection.x;
     const float dz = RandomUnit() + 2 * backOffDirection.z;
     braxVector d(dx, 2 * backOffDirection.y, dz, 1);
-    const float length = _Length(d);
+    const float length = Length(d);
     if (length > 0.001f) {
         const float wanted = static_cast<float>(r % 100) / 100 * 2 + 2 + size.x;
         d = braxVector(d.x / length * wanted, d.y / length * wanted, d.z / length * wanted, 1);
@@ -264,7 +260,7 @@ void Actor::_Attack(SceneInteractionDelegate* weapons, float dt)
         const braxVector muzzle(position.x, position.y + 0.65f * size.y, position.z, 1);
         const braxVector aimAt(target->position.x, target->position.y + target->size.y / 2, target->position.z, 1);
         const braxVector d(aimAt.x - muzzle.x, aimAt.y - muzzle.y, aimAt.z - muzzle.z, 1);
-        const float distance = _Length(d);
+        const float distance = Length(d);
         heading = braxVector(d.x / distance, d.y / distance, d.z / distance, 1);
         if (distance > target->size.x / 2 + attackRange) {
             attackTimer = attackInterval;
@@ -276,7 +272,7 @@ void Actor::_Attack(SceneInteractionDelegate* weapons, float dt)
                 const float ay = RandomUnit();
                 const float az = RandomUnit();
                 braxVector aim(heading.x + ax * aimSpread, heading.y + ay * aimSpread, heading.z + az * aimSpread, 1);
-                const float length = _Length(aim);
+                const float length = Length(aim);
                 aim = length > 0.001f ? braxVector(aim.x / length, aim.y / length, aim.z / length, 1)
                                       : braxVector(0, 1, 0, 1);
                 if (weapons)

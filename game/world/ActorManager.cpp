@@ -24,10 +24,6 @@ const int STATE_BACKING_OFF = 6;
 const int STATE_ATTACKING = 7;
 const int STATE_DEAD = 8;
 
-float _Length(braxVector v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
 
 // The angle of (x, z) in [0, 2 pi).
 float _Angle(float x, float z)
@@ -189,7 +185,7 @@ int ActorManager::FindDialogActor(braxVector playerPosition, float facingX, floa
         if (player && actor.team != -1 && actor.team != player->team)
             continue;
         const braxVector d(actor.position.x - playerPosition.x, 0, actor.position.z - playerPosition.z, 1);
-        const float distance = _Length(d);
+        const float distance = Length(d);
         if (!(distance > 0) || distance >= actor.size.y / 2 + 2)
             continue;
         if ((facingX * d.x + facingY * d.y + facingZ * d.z) / distance >= 0.8f) {
@@ -211,8 +207,7 @@ void ActorManager::Update(float dt, SceneInteractionDelegate* weapons)
     const braxVector camera = scene ? scene->cameraPosition : braxVector(0, 0, 0, 1);
     const braxVector view = scene ? scene->cameraDirection : braxVector(0, 0, 1, 1);
     const VisNode* cameraLeaf = scene ? scene->GetVisibilityRoot().FindLeaf(camera) : nullptr;
-    const float across = std::sqrt(view.z * view.z + view.x * view.x);
-    const braxVector right = across > 0 ? braxVector(view.z / across, 0, -view.x / across, 1) : braxVector(1, 0, 0, 1);
+    const braxVector right = HorizontalRight(view);
 
     for (size_t i = 0; i < actors.size(); ++i) {
         Actor& actor = actors[i];
@@ -233,7 +228,7 @@ void ActorManager::Update(float dt, SceneInteractionDelegate* weapons)
             if (actor.state == STATE_DEAD) {
                 const braxVector middle(actor.position.x - camera.x, actor.position.y + actor.size.y / 2 - camera.y,
                                         actor.position.z - camera.z, 1);
-                if (_Length(middle) < actor.size.x) {
+                if (Length(middle) < actor.size.x) {
                     if (!actor.atCorpse && weapons)
                         weapons->PlayCorpseSound();
                     actor.atCorpse = true;
@@ -284,7 +279,7 @@ void ActorManager::_SearchTarget(Actor& actor)
             continue;
         const braxVector otherEye(other.position.x, other.position.y + other.size.y / 2, other.position.z, 1);
         const braxVector d(otherEye.x - eye.x, otherEye.y - eye.y, otherEye.z - eye.z, 1);
-        const float eyeDistance = _Length(d);
+        const float eyeDistance = Length(d);
         // Bodies this close notice each other whatever they face; farther ones must be seen.
         const float reach = actor.size.x + other.size.x + 1;
         const bool apart = reach <= std::fabs(2 * d.x) || reach <= std::fabs(2 * d.z);
@@ -297,7 +292,7 @@ void ActorManager::_SearchTarget(Actor& actor)
         }
         const braxVector between(other.position.x - actor.position.x, other.position.y - actor.position.y,
                                  other.position.z - actor.position.z, 1);
-        const float distance = _Length(between);
+        const float distance = Length(between);
         if (distance < actor.targetDistance) {
             actor.targetDistance = distance;
             actor.target = &other;

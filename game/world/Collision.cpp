@@ -8,19 +8,9 @@ namespace braxGame {
 
 namespace {
 
-// Vector arithmetic on x, y and z; results are points or directions with w = 1.
-braxVector Add(const braxVector& a, const braxVector& b) { return braxVector(a.x + b.x, a.y + b.y, a.z + b.z, 1); }
-braxVector Sub(const braxVector& a, const braxVector& b) { return braxVector(a.x - b.x, a.y - b.y, a.z - b.z, 1); }
-braxVector Scale(const braxVector& v, float s) { return braxVector(v.x * s, v.y * s, v.z * s, 1); }
-float Dot(const braxVector& a, const braxVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-braxVector Cross(const braxVector& a, const braxVector& b)
-{
-    return braxVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 1);
-}
-float Length(const braxVector& v) { return std::sqrt(Dot(v, v)); }
 // A zero vector gives not-a-number components, which AddTriangle relies on to spot degenerate
 // triangles.
-braxVector Normalize(const braxVector& v) { return Scale(v, 1.0f / Length(v)); }
+braxVector UnitOrNaN(const braxVector& v) { return Scale(v, 1.0f / Length(v)); }
 float PlaneDistance(const braxVector& plane, const braxVector& p) { return Dot(plane, p) + plane.w; }
 // Moves a position without touching its w.
 void Offset(braxVector& position, const braxVector& by)
@@ -63,7 +53,7 @@ void CollisionTriangle::Allocate(int32_t id_)
 
 braxVector ComputeTriangleNormal(braxVector a, braxVector b, braxVector c)
 {
-    return Normalize(Cross(Sub(a, b), Sub(b, c)));
+    return UnitOrNaN(Cross(Subtract(a, b), Subtract(b, c)));
 }
 
 Collision::Collision(unsigned sliceCount) : slices(std::max(sliceCount, 1u)) {}
@@ -116,7 +106,7 @@ void Collision::AddTriangle(braxVector a, braxVector b, braxVector c)
     t.boundsMin = t.vertices[0];
     t.boundsMax = t.vertices[0];
     for (int i = 0; i < 3; ++i) {
-        const braxVector edge = Sub(t.vertices[(i + 1) % 3], t.vertices[i]);
+        const braxVector edge = Subtract(t.vertices[(i + 1) % 3], t.vertices[i]);
         t.edgeLengths[i] = Length(edge);
         t.edgeDirections[i] = Scale(edge, 1.0f / t.edgeLengths[i]);
         t.boundsMin = Min(t.boundsMin, t.vertices[i]);
@@ -129,7 +119,7 @@ void Collision::AddTriangle(braxVector a, braxVector b, braxVector c)
         return;
     t.plane = braxVector(n.x, n.y, n.z, -Dot(n, t.vertices[0]));
     for (int i = 0; i < 3; ++i) {
-        const braxVector edgeNormal = Normalize(Cross(n, t.edgeDirections[i]));
+        const braxVector edgeNormal = UnitOrNaN(Cross(n, t.edgeDirections[i]));
         t.edgePlanes[i] = braxVector(edgeNormal.x, edgeNormal.y, edgeNormal.z, -Dot(edgeNormal, t.vertices[i]));
     }
     t.normal = n;
@@ -192,17 +182,17 @@ void Collision::Update(float dt)
         Offset(e.velocity, Scale(e.acceleration, dt));
         e.hitWall = false;
 
-        braxVector boxMin = Sub(e.position, e.halfSize);
+        braxVector boxMin = Subtract(e.position, e.halfSize);
         braxVector boxMax = Add(e.position, e.halfSize);
         for (std::unique_ptr<CollisionEntity>& other : entities) {
             if (other.get() == &e || !other->active || !other->solid)
                 continue;
-            const CollisionHit hit = IntersectBoxes(boxMin, boxMax, Sub(other->position, other->halfSize),
+            const CollisionHit hit = IntersectBoxes(boxMin, boxMax, Subtract(other->position, other->halfSize),
                                                     Add(other->position, other->halfSize));
             if (!hit.hit)
                 continue;
             Offset(e.position, hit.push);
-            boxMin = Sub(e.position, e.halfSize);
+            boxMin = Subtract(e.position, e.halfSize);
             boxMax = Add(e.position, e.halfSize);
             if (Opposite(hit.push.x, e.velocity.x)) {
                 e.velocity.x = 0;
@@ -218,7 +208,7 @@ void Collision::Update(float dt)
 
         std::fill(e.leaves, e.leaves + bodyLeafCount, nullptr);
         const braxVector grow(bodyBoxGrowth, bodyBoxGrowth, bodyBoxGrowth, 0);
-        _QueryLeaves(e.leaves, bodyLeafCount, Sub(boxMin, grow), Add(boxMax, grow));
+        _QueryLeaves(e.leaves, bodyLeafCount, Subtract(boxMin, grow), Add(boxMax, grow));
     }
 
     // Each slice writes only its own bodies and reads the level, which nobody changes meanwhile.
@@ -275,9 +265,9 @@ void Collision::_MoveEntity(CollisionEntity* e)
 CollisionHit Collision::_CollideWithLeaves(QuadTreeNode** leaves, int count, braxVector centre,
                                            braxVector previousCentre, float radius)
 {
-    const float reach = Length(Sub(centre, previousCentre)) + radius;
+    const float reach = Length(Subtract(centre, previousCentre)) + radius;
     const braxVector reachBox(reach, reach, reach, 0);
-    braxVector boxMin = Sub(centre, reachBox);
+    braxVector boxMin = Subtract(centre, reachBox);
     braxVector boxMax = Add(centre, reachBox);
     CollisionHit result;
     for (int i = 0; i < count; ++i) {
@@ -296,7 +286,7 @@ CollisionHit Collision::_CollideWithLeaves(QuadTreeNode** leaves, int count, bra
             result.floor = result.floor || c.floor;
             result.ceiling = result.ceiling || c.ceiling;
             Offset(centre, c.push);
-            boxMin = Sub(centre, reachBox);
+            boxMin = Subtract(centre, reachBox);
             boxMax = Add(centre, reachBox);
         }
     }
@@ -323,17 +313,17 @@ CollisionHit CollideSphereTriangle(const CollisionTriangle& t, braxVector centre
         if (e < -radius)
             return hit;
         const braxVector& v = t.vertices[i];
-        const float along = Dot(t.edgeDirections[i], Sub(centre, v));
+        const float along = Dot(t.edgeDirections[i], Subtract(centre, v));
         braxVector closest = v;
         if (along > t.edgeLengths[i])
             closest = t.vertices[(i + 1) % 3];
         else if (along >= 0)
             closest = Add(v, Scale(t.edgeDirections[i], along));
-        const float dist = Length(Sub(centre, closest));
+        const float dist = Length(Subtract(centre, closest));
         if (dist >= radius || dist <= 0)
             return hit;
-        hit.normal = Scale(Sub(centre, closest), 1.0f / dist);
-        hit.point = Sub(centre, Scale(hit.normal, dist));
+        hit.normal = Scale(Subtract(centre, closest), 1.0f / dist);
+        hit.point = Subtract(centre, Scale(hit.normal, dist));
         hit.push = Scale(hit.normal, radius - dist);
         hit.distance = dist;
         hit.hit = true;
@@ -342,7 +332,7 @@ CollisionHit CollideSphereTriangle(const CollisionTriangle& t, braxVector centre
         return hit;
     }
     hit.normal = t.normal;
-    hit.point = Sub(centre, Scale(t.normal, dP));
+    hit.point = Subtract(centre, Scale(t.normal, dP));
     hit.push = Scale(t.normal, radius - dP);
     hit.distance = dP;
     hit.hit = true;
@@ -390,7 +380,7 @@ CollisionHit IntersectSegmentTriangle(braxVector start, braxVector end, braxVect
     hit.hit = true;
     hit.point = x;
     hit.normal = t.normal;
-    hit.distance = Length(Sub(x, start));
+    hit.distance = Length(Subtract(x, start));
     hit.floor = t.floor;
     hit.ceiling = t.ceiling;
     return hit;
@@ -427,9 +417,9 @@ CollisionHit IntersectSegmentBox(braxVector boxMin, braxVector boxMax, braxVecto
     hit.hit = true;
     hit.point = Add(start, Scale(direction, tNear));
     const braxVector centre = Scale(Add(boxMin, boxMax), 0.5f);
-    const braxVector outward = Sub(hit.point, centre);
+    const braxVector outward = Subtract(hit.point, centre);
     // A box without size has its entry point at its centre: face the segment instead.
-    hit.normal = Length(outward) > 0 ? Normalize(outward) : Scale(direction, -1.0f);
+    hit.normal = Length(outward) > 0 ? UnitOrNaN(outward) : Scale(direction, -1.0f);
     hit.distance = tNear;
     return hit;
 }
@@ -477,7 +467,7 @@ CollisionHit Collision::Trace(int32_t ignoredId, braxVector start, braxVector de
     for (const std::unique_ptr<CollisionEntity>& e : entities) {
         if (!e->active || e->id == ignoredId)
             continue;
-        const braxVector boxMin = Sub(e->position, e->halfSize);
+        const braxVector boxMin = Subtract(e->position, e->halfSize);
         const braxVector boxMax = Add(e->position, e->halfSize);
         if (!(boxMin.x <= segmentMax.x && segmentMin.x <= boxMax.x && boxMin.y <= segmentMax.y &&
               segmentMin.y <= boxMax.y && boxMin.z <= segmentMax.z && segmentMin.z <= boxMax.z))

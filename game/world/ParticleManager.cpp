@@ -4,7 +4,6 @@
 #include "game/world/SceneInteractionDelegate.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace braxGame {
 
@@ -22,15 +21,7 @@ const VertexElement spriteVertexLayout[4] = {
     {12, END, 0},
 };
 
-float _Length(braxVector v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
 
-braxVector _Scaled(braxVector v, float s)
-{
-    return braxVector(v.x * s, v.y * s, v.z * s, 1);
-}
 
 // A puff left behind by a trail: drifts, grows and fades in a second.
 ParticleSpawn _TrailPuff(braxVector position, int textureIndex)
@@ -155,7 +146,7 @@ void ParticleManager::Update(float dt, SceneInteractionDelegate* weapons, Graphi
             continue;
         }
         const braxVector start = p.position;
-        const braxVector step = _Scaled(p.velocity, dt);
+        const braxVector step = Scale(p.velocity, dt);
         p.position = braxVector(start.x + step.x, start.y + step.y, start.z + step.z, 1);
         p.size = braxVector(p.size.x + p.sizeRate.x * dt, p.size.y + p.sizeRate.y * dt,
                             p.size.z + p.sizeRate.z * dt, p.size.w);
@@ -168,8 +159,8 @@ void ParticleManager::Update(float dt, SceneInteractionDelegate* weapons, Graphi
             if (hit.hit) {
                 _BroadcastEvent(ParticleEvent{&p, hit});
                 if (p.damaging) {
-                    const float speed = _Length(p.velocity);
-                    const braxVector d = speed > 0 ? _Scaled(p.velocity, 1 / speed) : braxVector(0, 0, 0, 1);
+                    const float speed = Length(p.velocity);
+                    const braxVector d = speed > 0 ? Scale(p.velocity, 1 / speed) : braxVector(0, 0, 0, 1);
                     if ((hit.entityId == -1 || p.explosionIndex >= 0) && weapons) {
                         const braxVector at(hit.point.x - d.x * 0.1f, hit.point.y - d.y * 0.1f,
                                             hit.point.z - d.z * 0.1f, 1);
@@ -203,8 +194,8 @@ void ParticleManager::Update(float dt, SceneInteractionDelegate* weapons, Graphi
 
         // A spacing of 0 or less would never end the puffs: such a particle leaves none.
         if (p.trail && p.trailSpacing > 0) {
-            const float distance = _Length(step);
-            const braxVector along = distance > 0 ? _Scaled(step, 1 / distance) : braxVector(0, 0, 0, 1);
+            const float distance = Length(step);
+            const braxVector along = distance > 0 ? Scale(step, 1 / distance) : braxVector(0, 0, 0, 1);
             p.trailDistance += distance;
             while (p.trailDistance > 0) {
                 const braxVector at(start.x + along.x * p.trailDistance, start.y + along.y * p.trailDistance,
@@ -245,9 +236,7 @@ void ParticleManager::BuildBatches(Graphics* graphics, float viewX, float, float
         return;
     if (batches.size() != textures.size())
         _MakeBatches(graphics);
-    // The camera's horizontal right vector; looking straight up or down, the sprites face z.
-    const float across = std::sqrt(viewZ * viewZ + viewX * viewX);
-    const braxVector right = across > 0 ? braxVector(viewZ / across, 0, -viewX / across, 1) : braxVector(1, 0, 0, 1);
+    const braxVector right = HorizontalRight(braxVector(viewX, 0, viewZ, 1));
 
     for (ParticleBatch& batch : batches) {
         batch.count = 0;

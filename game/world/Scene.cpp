@@ -45,25 +45,12 @@ braxVector _ReadPoint(BinaryReader& in)
     return _Point(x, y, z);
 }
 
-float _Dot(braxVector a, braxVector b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
-braxVector _Cross(braxVector a, braxVector b)
-{
-    return _Point(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
 
-braxVector _Normalize(braxVector v)
-{
-    const float length = std::sqrt(_Dot(v, v));
-    return length > 0 ? _Point(v.x / length, v.y / length, v.z / length) : _Point(0, 0, 0);
-}
 
 braxVector _Plane(braxVector normal, braxVector through)
 {
-    return braxVector(normal.x, normal.y, normal.z, -_Dot(normal, through));
+    return braxVector(normal.x, normal.y, normal.z, -Dot(normal, through));
 }
 
 // A count that may stand for records of at least minimumBytes each: negative counts are none,
@@ -553,7 +540,7 @@ void Scene::AddImpactDecals(int decalIndex, braxVector position, braxVector dire
 
 void Scene::AddDecal(int decalIndex, braxVector position, braxVector direction, braxVector size)
 {
-    const float length = std::sqrt(_Dot(direction, direction));
+    const float length = Length(direction);
     if (!(length > 0))
         return; // a decal needs a direction to face
     direction = _Point(direction.x / length, direction.y / length, direction.z / length);
@@ -565,8 +552,8 @@ void Scene::AddDecal(int decalIndex, braxVector position, braxVector direction, 
                         position.z + direction.z * length / 2);
     }
     const braxVector axis = direction.y > 0.5f || direction.y < -0.5f ? _Point(1, 0, 0) : _Point(0, 1, 0);
-    const braxVector right = _Normalize(_Cross(axis, direction));
-    const braxVector up = _Cross(right, direction);
+    const braxVector right = Normalize(Cross(axis, direction));
+    const braxVector up = Cross(right, direction);
 
     const float hw = size.x / 2, hh = size.y / 2, hd = depth / 2;
     const braxVector extent(right.x * hw + up.x * hh + direction.x * hd, right.y * hw + up.y * hh + direction.y * hd,
@@ -589,7 +576,7 @@ void Scene::AddDecal(int decalIndex, braxVector position, braxVector direction, 
         const bool overlaps = mesh.boundsMin.x <= searchMax.x && searchMin.x <= mesh.boundsMax.x &&
                               mesh.boundsMin.y <= searchMax.y && searchMin.y <= mesh.boundsMax.y &&
                               mesh.boundsMin.z <= searchMax.z && searchMin.z <= mesh.boundsMax.z;
-        if (!overlaps || !(_Dot(mesh.normal, direction) < 0))
+        if (!overlaps || !(Dot(mesh.normal, direction) < 0))
             continue;
         // Lifted towards the viewer by a little random amount, so overlapping decals don't flicker.
         const int count = mesh.VertexCount();

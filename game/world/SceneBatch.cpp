@@ -5,7 +5,6 @@
 #include "game/world/SceneObject.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace braxGame {
@@ -97,16 +96,6 @@ void _MakePropBatches(Graphics* graphics, const std::vector<std::unique_ptr<Text
     }
 }
 
-// The camera's horizontal right vector; a camera looking straight up or down has none, and the
-// pictures then face along z.
-braxVector _RightOf(braxVector direction)
-{
-    const float length = std::sqrt(direction.z * direction.z + direction.x * direction.x);
-    if (!(length > 0))
-        return braxVector(1, 0, 0, 1);
-    return braxVector(direction.z / length, 0, -direction.x / length, 1);
-}
-
 void _FillPropBatch(const std::vector<SceneObject>& props, braxVector right, SceneBatch& batch)
 {
     batch.count = 0;
@@ -161,7 +150,7 @@ void BuildPropBatches(Graphics* graphics, const std::vector<std::unique_ptr<Text
         dirty = false;
         _MakePropBatches(graphics, pictures, props, batches);
     }
-    const braxVector right = _RightOf(direction);
+    const braxVector right = HorizontalRight(direction);
     for (SceneBatch& batch : batches) {
         if (batch.capacity >= 1)
             _FillPropBatch(props, right, batch);

@@ -31,43 +31,11 @@ braxVector _Point(float x, float y, float z)
     return braxVector(x, y, z, 1);
 }
 
-braxVector _Add(braxVector a, braxVector b)
-{
-    return _Point(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-
-braxVector _Subtract(braxVector a, braxVector b)
-{
-    return _Point(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-braxVector _Scaled(braxVector v, float s)
-{
-    return _Point(v.x * s, v.y * s, v.z * s);
-}
-
-braxVector _Cross(braxVector a, braxVector b)
-{
-    return _Point(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-float _Length(braxVector v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-// A zero vector has no direction to keep and stays zero.
-braxVector _Normalized(braxVector v)
-{
-    const float length = _Length(v);
-    return length > 0 ? _Scaled(v, 1 / length) : _Point(0, 0, 0);
-}
-
 // Straight up when the vector is too short to have a direction.
 braxVector _ScaledTo(braxVector v, float length)
 {
-    const float current = _Length(v);
-    return current < 0.001f ? _Point(0, 1, 0) : _Scaled(v, length / current);
+    const float current = Length(v);
+    return current < 0.001f ? _Point(0, 1, 0) : Scale(v, length / current);
 }
 
 braxVector _RandomUnitVector()
@@ -255,7 +223,7 @@ void braxWeapon::CreateProjectile(int projectileIndex, int ownerId, braxVector p
     spawn.textureIndex = projectile->particleTextureIndex;
     spawn.trailTextureIndex = projectile->trailTextureIndex;
     spawn.position = position;
-    spawn.velocity = _Scaled(direction, projectile->speed);
+    spawn.velocity = Scale(direction, projectile->speed);
     spawn.size = braxVector(projectile->size, projectile->size, 0, 1);
     spawn.sizeRate = braxVector(projectile->sizeGrowth, projectile->sizeGrowth, 0, 1);
     spawn.acceleration = _Point(0, -projectile->gravity, 0);
@@ -326,8 +294,8 @@ void braxWeapon::_DamageActors(const ExplosionDef& explosion, braxVector positio
         if (actor.health <= 0)
             continue;
         const braxVector middle = _Middle(actor);
-        const braxVector d = _Subtract(middle, position);
-        const float dist = _Length(d);
+        const braxVector d = Subtract(middle, position);
+        const float dist = Length(d);
         float radius = explosion.radius;
         float damage = static_cast<float>(explosion.damage);
         if (spared && &actor == spared) {
@@ -341,10 +309,10 @@ void braxWeapon::_DamageActors(const ExplosionDef& explosion, braxVector positio
         actor.TakeDamage(owner, static_cast<int>((1 - dist / radius) * damage));
         const int decal = GetExplosionDecal(actor.bloodType < 0 ? -2 : actor.bloodType);
         // At the blast's centre there is no blast line: the splashes take only their deviation.
-        const braxVector line = dist > 0 ? _Scaled(d, 1 / dist) : _Point(0, 0, 0);
-        const braxVector from = _Subtract(middle, line);
+        const braxVector line = dist > 0 ? Scale(d, 1 / dist) : _Point(0, 0, 0);
+        const braxVector from = Subtract(middle, line);
         for (int splash = 0; splash < 2; ++splash) {
-            braxVector aim = _ScaledTo(_Add(line, _RandomDeviation(0.2f)), 5);
+            braxVector aim = _ScaledTo(Add(line, _RandomDeviation(0.2f)), 5);
             aim.y -= 1;
             scene->AddImpactDecals(decal, from, aim);
         }
@@ -357,11 +325,11 @@ void braxWeapon::_BreakProps(const ExplosionDef& explosion, braxVector position)
     for (SceneObject& prop : scene->GetProps()) {
         if (!prop.active || !prop.alive || !prop.destructible || prop.dying)
             continue;
-        const float dist = _Length(_Subtract(prop.position, position));
+        const float dist = Length(Subtract(prop.position, position));
         if (!(dist < explosion.radius))
             continue;
         const braxVector middle = _Point(prop.position.x, prop.position.y + prop.size.y / 2, prop.position.z);
-        if (collision.TraceWorld(position, _Subtract(middle, position)).hit)
+        if (collision.TraceWorld(position, Subtract(middle, position)).hit)
             continue;
         // Nearer props go first, so a blast ripples outwards.
         prop.dying = true;
@@ -521,9 +489,9 @@ void braxWeapon::_Fire(WeaponDef& weapon, braxVector camera, braxVector directio
     recoilTimer = recoilLength = std::max(weapon.recoil * 5, 0.3f);
 
     const braxVector right = _Point(-direction.z, 0, direction.x);
-    const braxVector muzzle = _Add(camera, _Scaled(_Add(right, _Cross(direction, right)), 0.05f));
+    const braxVector muzzle = Add(camera, Scale(Add(right, Cross(direction, right)), 0.05f));
     for (int pellet = 0; pellet < weapon.pellets; ++pellet) {
-        const braxVector aim = _Normalized(_Add(direction, _Scaled(_RandomUnitVector(), weapon.spread)));
+        const braxVector aim = Normalize(Add(direction, Scale(_RandomUnitVector(), weapon.spread)));
         CreateProjectile(weapon.projectileIndex, ownerId, muzzle, aim, weapon.damage);
         shellsPending = true;
         triggerHeld = true;
@@ -568,18 +536,18 @@ void braxWeapon::_EjectShellCasings(int ownerId, braxVector camera, braxVector d
     if (!currentDef || shellParticleTextures.empty())
         return;
     const int casings = currentDef->shellKind == 1 ? 1 : currentDef->shellKind == 2 ? 2 : 0;
-    const braxVector right = _Normalized(_Point(-direction.z, 0, direction.x));
-    const braxVector up = _Cross(right, direction);
+    const braxVector right = Normalize(_Point(-direction.z, 0, direction.x));
+    const braxVector up = Cross(right, direction);
     const CollisionEntity* body = scene ? scene->GetCollision().GetEntity(ownerId) : nullptr;
     for (int i = 0; i < casings; ++i) {
         ParticleSpawn spawn;
-        spawn.position = _Subtract(_Add(_Add(camera, _Scaled(direction, 0.3f)), _Scaled(right, 0.075f)),
-                                   _Scaled(up, 0.1f));
+        spawn.position = Subtract(Add(Add(camera, Scale(direction, 0.3f)), Scale(right, 0.075f)),
+                                   Scale(up, 0.1f));
         const braxVector throwDirection =
-            _Add(_Add(_Add(_Scaled(up, 3), direction), right), _Scaled(_RandomUnitVector(), 0.25f));
+            Add(Add(Add(Scale(up, 3), direction), right), Scale(_RandomUnitVector(), 0.25f));
         spawn.velocity = _ScaledTo(throwDirection, 3);
         if (body)
-            spawn.velocity = _Add(spawn.velocity, body->velocity);
+            spawn.velocity = Add(spawn.velocity, body->velocity);
         spawn.textureIndex = shellParticleTextures[static_cast<size_t>(shellCounter)];
         spawn.colliding = true;
         spawn.lifetime = 60;
@@ -633,7 +601,7 @@ void braxWeapon::OnParticleEvent(ParticleEvent event)
 
     if (hit.entityId == -1) {
         if (particle->explosionIndex == -1 && impactDecal >= 0)
-            scene->AddDecal(impactDecal, _Add(hit.point, _Scaled(hit.normal, 0.05f)), _Scaled(hit.normal, -1),
+            scene->AddDecal(impactDecal, Add(hit.point, Scale(hit.normal, 0.05f)), Scale(hit.normal, -1),
                             braxVector(0.1f, 0.1f, 0.1f, 1));
         return;
     }
@@ -645,10 +613,10 @@ void braxWeapon::OnParticleEvent(ParticleEvent event)
     if (bloodDecalReady) {
         braxVector aim = _ScaledTo(particle->velocity, 5);
         aim.y -= 1;
-        scene->AddImpactDecals(GetExplosionDecal(bloodType), _Add(hit.point, _Scaled(_RandomUnitVector(), 0.1f)),
+        scene->AddImpactDecals(GetExplosionDecal(bloodType), Add(hit.point, Scale(_RandomUnitVector(), 0.1f)),
                                aim);
     }
-    CreateExplosion(_Subtract(hit.point, _Scaled(_ScaledTo(particle->velocity, 1), 0.1f)), bloodType, 2, -1);
+    CreateExplosion(Subtract(hit.point, Scale(_ScaledTo(particle->velocity, 1), 0.1f)), bloodType, 2, -1);
     bloodDecalReady = false;
 }
 
