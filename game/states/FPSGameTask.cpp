@@ -286,7 +286,7 @@ void FPSGameTask::_StartDialog()
         speaker->nextState = 0;
     const braxVector d(position.x - speaker->position.x, position.y - speaker->position.y,
                        position.z - speaker->position.z, 1);
-    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float length = Length(d);
     speaker->heading = length > 0.001f ? braxVector(d.x / length, d.y / length, d.z / length, 1)
                                        : braxVector(0, 1, 0, 1);
 }
@@ -333,7 +333,7 @@ void FPSGameTask::Update(float dt)
 {
     const braxVector eye(position.x + eyeOffset.x, position.y + eyeOffset.y, position.z + eyeOffset.z, 1);
     braxVector look = PointFromAngles(braxVector(0, 0, 0, 1), angles.x, angles.y, 1);
-    const float lookLength = std::sqrt(look.x * look.x + look.y * look.y + look.z * look.z);
+    const float lookLength = Length(look);
     look = braxVector(look.x / lookLength, look.y / lookLength, look.z / lookLength, 1);
     scene->cameraPosition = eye;
     scene->cameraDirection = look;
@@ -376,7 +376,7 @@ void FPSGameTask::Update(float dt)
     const braxVector muzzle(eye.x + velocity.x * t, eye.y + velocity.y * t, eye.z + velocity.z * t, 1);
     braxVector aim = PointFromAngles(braxVector(0, 0, 0, 1), angles.x + 0.02f * r1, angles.y - 0.02f * r2, 100);
     aim = braxVector(aim.x + velocity.x, aim.y + velocity.y, aim.z + velocity.z, 1);
-    const float aimLength = std::sqrt(aim.x * aim.x + aim.y * aim.y + aim.z * aim.z);
+    const float aimLength = Length(aim);
     aim = braxVector(aim.x / aimLength, aim.y / aimLength, aim.z / aimLength, 1);
     weapon->Update(muzzle, aim, playerEntity, t);
 

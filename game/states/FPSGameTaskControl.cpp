@@ -73,7 +73,7 @@ void FPSGameTask::_UpdateLook(float dt, Input* input)
         const float pitchStep = std::fabs(c - a) * 0.5f;
         const float yawStep = std::fabs(e - b) * 0.5f;
         braxVector view = PointFromAngles(braxVector(0, 0, 0, 1), c, e, 1);
-        const float viewLength = std::sqrt(view.x * view.x + view.y * view.y + view.z * view.z);
+        const float viewLength = Length(view);
         view = braxVector(view.x / viewLength, view.y / viewLength, view.z / viewLength, 1);
 
         ActorManager& actors = scene->GetActorManager();
@@ -88,7 +88,7 @@ void FPSGameTask::_UpdateLook(float dt, Input* input)
                     continue;
                 const braxVector to(actor->position.x - eye.x, actor->position.y + actor->size.y / 2 - eye.y,
                                     actor->position.z - eye.z, 1);
-                const float length = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+                const float length = Length(to);
                 if (length <= 0)
                     continue;
                 const float facing = (to.x * view.x + to.y * view.y + to.z * view.z) / length;
@@ -106,7 +106,7 @@ void FPSGameTask::_UpdateLook(float dt, Input* input)
         if (aimTarget) {
             const braxVector to(aimTarget->position.x - eye.x, aimTarget->position.y + aimTarget->size.y / 2 - eye.y,
                                 aimTarget->position.z - eye.z, 1);
-            const float length = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+            const float length = Length(to);
             if (length > 0) {
                 float targetYaw = std::atan2(to.z / length, to.x / length);
                 while (targetYaw < 0)
