@@ -36,6 +36,59 @@ void WritePicture(BinaryWriter& w, uint32_t colour, int width, int height)
         w.U16(0);
 }
 
+void WriteNode(BinaryWriter& w, const NodeRecord& node)
+{
+    w.I32(node.id);
+    w.F32(node.minX);
+    w.F32(node.maxX);
+    w.F32(node.minZ);
+    w.F32(node.maxZ);
+    w.I32(static_cast<int32_t>(node.words.size()));
+    for (uint32_t word : node.words)
+        w.U32(word);
+    w.U8(0xAB); // the byte nobody reads
+    w.U8(node.children.empty() ? 1 : 0);
+    for (const NodeRecord& child : node.children)
+        WriteNode(w, child);
+}
+
+void WriteTrigger(BinaryWriter& w, const TriggerEntry& entry)
+{
+    w.String8(entry.name);
+    w.I32(entry.kind);
+    w.F32(entry.position.x);
+    w.F32(entry.position.y);
+    w.F32(entry.position.z);
+    w.F32(entry.size);
+    w.I8(entry.repeat ? 1 : 0);
+    w.I8(entry.script.empty() ? 0 : 1);
+    if (!entry.script.empty())
+        w.String32(entry.script);
+}
+
+void WritePropType(BinaryWriter& w, const PropTypeEntry& entry)
+{
+    w.I32(entry.type);
+    w.String8(entry.name);
+    w.F32(1);
+    w.F32(2);
+    w.F32(0);
+    w.F32(0.5f);
+    w.I8(entry.solid);
+    w.I8(entry.destructible);
+    w.I8(entry.explodes);
+    w.I32(3);
+    w.I8(0);
+    w.I32(0);
+    w.I8(entry.givesHealth);
+    w.I32(25);
+    w.U8(1);
+    w.String8("picture");
+    w.I8(1);
+    WritePicture(w, 0xFF808080u);
+    w.U8(0);
+}
+
 void WriteEmbeddedPicture(BinaryWriter& w, bool present)
 {
     w.I8(present ? 1 : 0);

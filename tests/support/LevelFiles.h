@@ -17,6 +17,35 @@ void WriteMesh(braxGame::BinaryWriter& w, int material, const std::vector<braxGa
 // A picture body of one colour: palette of that colour, width x height indices of 0.
 void WritePicture(braxGame::BinaryWriter& w, uint32_t colour, int width = 1, int height = 1);
 
+// One visibility node record; children are written only when not a leaf.
+struct NodeRecord {
+    int32_t id;
+    float minX, maxX, minZ, maxZ;
+    std::vector<uint32_t> words;
+    std::vector<NodeRecord> children; // empty: a leaf
+};
+void WriteNode(braxGame::BinaryWriter& w, const NodeRecord& node);
+
+// A trigger record; an empty script writes no script text.
+struct TriggerEntry {
+    std::string name;
+    int kind = 1;
+    braxGame::braxVector position = braxGame::braxVector(0, 0, 0, 1);
+    float size = 1;
+    bool repeat = false;
+    std::string script;
+};
+void WriteTrigger(braxGame::BinaryWriter& w, const TriggerEntry& entry);
+
+// A props file record, 1 wide and 2 high, offset (0, 0.5), explosion 3, no weapon; its picture a
+// grey 1 x 1 one (no destroyed picture).
+struct PropTypeEntry {
+    int type = 7;
+    std::string name = "Crate";
+    bool solid = false, destructible = false, explodes = false, givesHealth = false;
+};
+void WritePropType(braxGame::BinaryWriter& w, const PropTypeEntry& entry);
+
 // A presence byte and, when present, a grey 2 x 1 picture.
 void WriteEmbeddedPicture(braxGame::BinaryWriter& w, bool present);
 

@@ -70,6 +70,17 @@ TEST_F(ActorManagerFixture, FileGivesTypesNumberedByPosition)
     EXPECT_EQ(0, empty.TypeCount());
 }
 
+TEST_F(ActorManagerFixture, ACutFileKeepsTheWholeEntriesAndIsReportedDamaged)
+{
+    const std::string whole = NpcFile();
+    dir.Write("cut", whole.substr(0, whole.size() - 3));
+    ActorManager cut(nullptr);
+    EXPECT_FALSE(cut.LoadNpcFile(&graphics, nullptr, "cut"));
+    EXPECT_NE(std::string::npos, dir.Read("Log.txt").find("Invalid NPC file: \"cut\""));
+    EXPECT_EQ(1, cut.TypeCount());
+    EXPECT_EQ("Guard", cut.GetType(0).typeName);
+}
+
 TEST_F(ActorManagerFixture, SpawnedActorsGetABodyThatWaitsToBeSeen)
 {
     Collision& world = scene.GetCollision();

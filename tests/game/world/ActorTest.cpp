@@ -95,6 +95,26 @@ TEST_F(ActorFixture, WalkingWithoutSpeedEndsAtOnce)
     }
 }
 
+// Backing off with a speed of 0 or less stops at once, also when already at the point (no
+// direction to walk in).
+TEST_F(ActorFixture, BackingOffWithoutSpeedEndsAtOnce)
+{
+    for (float speed : {0.0f, -2.0f, -50.0f}) {
+        for (float away : {0.0f, 5.0f}) {
+            SetState(6);
+            actor.speed = speed;
+            actor.size.x = 0;
+            actor.stateTimer = 2;
+            actor.targetPoint = braxVector(away, 0, 0, 1);
+            body.velocity = braxVector(0, 0, 0, 1);
+            actor.UpdateAI(&weapons, 0.1f);
+            EXPECT_EQ(2, actor.state) << speed << " " << away;
+            EXPECT_FALSE(std::isnan(body.velocity.x) || std::isnan(body.velocity.z)) << speed << " " << away;
+            EXPECT_FLOAT_EQ(1, actor.heading.x);
+        }
+    }
+}
+
 TEST_F(ActorFixture, WalkingSetsTheBodysVelocityTowardsTheTarget)
 {
     SetState(4);
@@ -105,6 +125,28 @@ TEST_F(ActorFixture, WalkingSetsTheBodysVelocityTowardsTheTarget)
     EXPECT_FLOAT_EQ(2, body.velocity.z);
     EXPECT_FLOAT_EQ(0, body.velocity.x);
     EXPECT_FLOAT_EQ(1, actor.heading.z);
+}
+
+// A dormant actor that is hit leaves the dormant state without being seen: it must be free to move.
+TEST_F(ActorFixture, LeavingTheDormantStateFreesTheBody)
+{
+    Actor shooter;
+    shooter.team = 2;
+    for (bool killed : {false, true}) {
+        SetState(1);
+        actor.health = 10;
+        body.movable = false;
+        body.active = true;
+        actor.TakeDamage(&shooter, killed ? 20 : 1);
+        actor.hurtTimer = 0; // let the behaviour run this frame
+        actor.UpdateAI(&weapons, 0.1f);
+        EXPECT_EQ(killed ? 8 : 5, actor.state);
+        EXPECT_TRUE(body.movable) << killed;
+    }
+    SetState(1);
+    body.movable = false;
+    actor.UpdateAI(&weapons, 0.1f); // staying dormant keeps it put
+    EXPECT_FALSE(body.movable);
 }
 
 TEST_F(ActorFixture, AttackEndsInAChaseOrABackOffByRange)

@@ -88,32 +88,8 @@ std::string PropsFile()
     w.U32(PROPS_FILE_MAGIC);
     w.I32(0);
     w.I32(2);
-    const struct {
-        int type;
-        const char* name;
-        bool solid, destructible, explodes, health;
-    } types[] = {{7, "Medkit", false, false, false, true}, {8, "Barrel", true, true, true, false}};
-    for (const auto& t : types) {
-        w.I32(t.type);
-        w.String8(t.name);
-        w.F32(1);
-        w.F32(2);
-        w.F32(0);
-        w.F32(0.5f);
-        w.I8(t.solid);
-        w.I8(t.destructible);
-        w.I8(t.explodes);
-        w.I32(3);
-        w.I8(0);
-        w.I32(0);
-        w.I8(t.health);
-        w.I32(25);
-        w.U8(1);
-        w.String8("picture");
-        w.I8(1);
-        WritePicture(w, 0xFF808080u);
-        w.U8(0);
-    }
+    WritePropType(w, {7, "Medkit", false, false, false, true});
+    WritePropType(w, {8, "Barrel", true, true, true, false});
     return Bytes(w);
 }
 
@@ -206,6 +182,75 @@ TEST_F(SceneFixture, DamagedOrMissingFilesAreRefused)
     dir.Write("badprops", "1234567890");
     EXPECT_FALSE(scene.LoadProps(&graphics, nullptr, "badprops"));
     EXPECT_NE(std::string::npos, LogText().find("Invalid Props file: \"badprops\""));
+}
+
+// Run-length pictures cost a few bytes whatever their size: a level decodes at most four of the
+// largest a picture may be, far more than a real level holds.
+TEST_F(SceneFixture, PicturesPastTheLevelsBudgetAreRefused)
+{
+    auto level = [](int pictures) {
+        BinaryWriter w;
+        w.U32(Scene::SCENE_FILE_MAGIC);
+        w.I32(0);
+        w.I32(0);
+        w.I32(pictures);
+        for (int i = 0; i < pictures; ++i) {
+            w.I32(i);
+            w.String8("base");
+            w.I8(0);
+            w.I8(2); // a run-length second picture
+            w.String8("light" + std::to_string(i));
+            w.I8(1);
+            w.I32(1);
+            w.U32(0xFF00FF00u);
+            w.I32(4096);
+            w.I32(4096);
+            w.U16(0);
+            w.I32(4096 * 4096);
+        }
+        for (int empty = 0; empty < 5; ++empty) // tree, props, actors, triggers, extra records
+            w.I32(0);
+        return Bytes(w);
+    };
+    dir.Write("fits.braxScene", level(4));
+    EXPECT_TRUE(Scene(2).LoadScene(nullptr, "fits.braxScene"));
+    dir.Write("over.braxScene", level(5));
+    Scene over(2);
+    EXPECT_FALSE(over.LoadScene(nullptr, "over.braxScene"));
+    EXPECT_NE(std::string::npos, LogText().find("Invalid Scene file: \"over.braxScene\""));
+}
+
+// Batches index their vertices in 16 bits: a material whose meshes hold more than 65536 vertices
+// can't be drawn, and the level is refused.
+TEST_F(SceneFixture, MaterialsPastWhatOneBatchIndexesAreRefused)
+{
+    auto level = [](int quads) {
+        BinaryWriter w;
+        w.U32(Scene::SCENE_FILE_MAGIC);
+        w.I32(0);
+        w.I32(quads + 1);
+        for (int i = 0; i < quads; ++i)
+            WriteMesh(w, 0, {{0, 0, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}, {1, 0, 0, 1}}, {0, 1, 2, 0, 2, 3});
+        WriteMesh(w, 1, {{0, 1, 0, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}}, {0, 1, 2});
+        w.I32(2);
+        for (int m = 0; m < 2; ++m) {
+            w.I32(m);
+            w.String8("stone");
+            w.I8(0);
+            w.I8(0);
+        }
+        for (int empty = 0; empty < 5; ++empty)
+            w.I32(0);
+        return Bytes(w);
+    };
+    dir.Write("full.braxScene", level(65536 / 4));
+    Scene full(2);
+    EXPECT_TRUE(full.LoadScene(&graphics, "full.braxScene"));
+    dir.Write("over.braxScene", level(65536 / 4 + 1));
+    Scene over(2);
+    EXPECT_FALSE(over.LoadScene(&graphics, "over.braxScene"));
+    EXPECT_NE(std::string::npos, LogText().find("material 0 has 65540 vertices"));
+    EXPECT_NE(std::string::npos, LogText().find("Invalid Scene file: \"over.braxScene\""));
 }
 
 TEST_F(SceneFixture, HealthIsPickedUpOncePerApproachAndOnlyWhenHurt)

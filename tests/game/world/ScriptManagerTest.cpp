@@ -124,29 +124,32 @@ TEST_F(ScriptManagerTest, EventsRunTheirNamedTriggersOnceAndEveryUpdateTriggersE
     EXPECT_EQ(Global(triggers[4], "types"), "float float");
 }
 
-TEST_F(ScriptManagerTest, CompileErrorIsLoggedAndLeavesAnUnplacedTrigger)
+TEST_F(ScriptManagerTest, CompileErrorIsLoggedAndTheTriggerKeepsItsPlaceButNeverFires)
 {
     ScratchDir dir;
     ScriptManager manager;
     manager.AddTrigger(MakeTrigger("entry", "if then", TRIGGER_ENTRY_POINT, 1, braxVector(5, 2, 5, 1), 2.0f));
+    manager.AddTrigger(MakeTrigger("tick", "x = ", TRIGGER_EVERY_UPDATE));
+    manager.AddTrigger(MakeTrigger("talk", "end", TRIGGER_NAMED_EVENT));
     const Trigger& trigger = manager.Triggers()[0];
     EXPECT_NE(dir.Read("Log.txt").find("Windows Time! Lua Compile Error: [string \"if then\"]:1: "), std::string::npos);
+    EXPECT_EQ(Count(dir.Read("Log.txt"), "Lua Compile Error: "), 3);
 
-    EXPECT_NE(trigger.luaState, nullptr);
-    EXPECT_EQ(lua_gettop(trigger.luaState), 0);
-    EXPECT_EQ(trigger.name, "");
-    EXPECT_EQ(trigger.kind, TRIGGER_AREA);
-    EXPECT_FALSE(trigger.repeat);
-    EXPECT_EQ(trigger.boxMin.x, 0.0f);
-    EXPECT_EQ(trigger.boxMax.z, 0.0f);
-    const braxVector entry = manager.GetTriggerPosition("entry");
-    EXPECT_EQ(entry.y, 1.0f);
+    EXPECT_EQ(trigger.luaState, nullptr);
+    EXPECT_EQ(trigger.name, "entry");
+    EXPECT_EQ(trigger.kind, TRIGGER_ENTRY_POINT);
+    EXPECT_TRUE(trigger.repeat);
+    EXPECT_EQ(trigger.boxMin.x, 3.0f);
+    EXPECT_EQ(trigger.boxMax.z, 7.0f);
+    EXPECT_EQ(manager.GetTriggerPosition("entry").y, 2.0f);
+    EXPECT_EQ(manager.Triggers()[1].kind, TRIGGER_EVERY_UPDATE);
 
-    // It now sits at the origin and finds no run_script there.
-    manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
-    EXPECT_TRUE(trigger.fired);
-    EXPECT_EQ(Count(dir.Read("Log.txt"), "Lua Runtime Error: attempt to call a nil value"), 1);
-    EXPECT_EQ(lua_gettop(trigger.luaState), 0);
+    // Inside its square, on every update and at its event: nothing runs, nothing is logged.
+    manager.UpdateAreaTriggers(braxVector(5, 0, 5, 1), braxVector(0, 0, 1, 0));
+    manager.FireEvent(0, "talk", braxVector(0, 0, 0, 1));
+    for (const Trigger& each : manager.Triggers())
+        EXPECT_FALSE(each.fired) << each.name;
+    EXPECT_EQ(Count(dir.Read("Log.txt"), "Lua Runtime Error"), 0);
 }
 
 TEST_F(ScriptManagerTest, RuntimeErrorsAreLoggedOnEveryRunAndLeaveTheStackBalanced)

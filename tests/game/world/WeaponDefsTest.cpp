@@ -1,5 +1,6 @@
 #include "engine/BinaryReader.h"
 #include "engine/BinaryWriter.h"
+#include "game/world/ParticleManager.h"
 #include "game/world/WeaponDefs.h"
 #include "tests/support/LevelFiles.h"
 #include "tests/support/RecordingGraphics.h"
@@ -15,14 +16,14 @@ namespace {
 
 // A shotgun: 8 pellets, slot 3, sound "shot.ogg", one idle frame, firing frames (none, picture),
 // no recover frames.
-BinaryWriter Shotgun()
+BinaryWriter Shotgun(int pellets = 8)
 {
     BinaryWriter w;
     w.String8("Shotgun");
     w.I32(12);
     w.F32(0.8f);
     w.I32(1);
-    w.I32(8);
+    w.I32(pellets);
     w.F32(0.1f);
     w.I32(40);
     w.F32(0.1f);
@@ -39,6 +40,25 @@ BinaryWriter Shotgun()
     WriteEmbeddedPicture(w, true);
     w.I32(0);
     return w;
+}
+
+// An explosion of damage 50 and radius 4 whose sets throw 10 and 11 particles, without a first
+// picture (so without a decal either).
+void WriteBlast(BinaryWriter& w, int firstCount = 10, int secondCount = 11)
+{
+    w.String8("Blast");
+    for (int set = 0; set < 2; ++set) {
+        w.F32(1.0f + set);
+        w.F32(0.5f);
+        w.F32(3);
+        w.F32(0.75f);
+        w.I32(set == 0 ? firstCount : secondCount);
+    }
+    w.I32(50);
+    w.F32(4);
+    w.String8("");
+    WriteEmbeddedPicture(w, false);
+    WriteEmbeddedPicture(w, true);
 }
 
 TEST(WeaponDefs, WeaponEntryWithFramesAndFiveSoundInstances)
@@ -103,20 +123,7 @@ TEST(WeaponDefs, ProjectileAndExplosionEntries)
     w.I32(4);
     WriteEmbeddedPicture(w, true);
     WriteEmbeddedPicture(w, false); // no trail
-    w.String8("Blast");
-    for (int set = 0; set < 2; ++set) {
-        w.F32(1.0f + set);
-        w.F32(0.5f);
-        w.F32(3);
-        w.F32(0.75f);
-        w.I32(10 + set);
-    }
-    w.I32(50);
-    w.F32(4);
-    w.String8("");
-    WriteEmbeddedPicture(w, false); // no first picture, so no decal either
-    WriteEmbeddedPicture(w, true);
-
+    WriteBlast(w);
     RecordingGraphics graphics;
     RecordingSoundPlayer sounds;
     BinaryReader in(w.Data());
@@ -144,6 +151,38 @@ TEST(WeaponDefs, ProjectileAndExplosionEntries)
     EXPECT_TRUE(sounds.files.empty()); // an empty sound name makes no sounds
     EXPECT_EQ(nullptr, explosion.sounds[0]);
     EXPECT_EQ(0u, in.Remaining());
+}
+
+TEST(WeaponDefs, CountsThePerShotOrPerBlastParticlesCannotHoldAreRefused)
+{
+    const int most = ParticleManager::MAX_QUEUED;
+    const struct {
+        int pellets, firstCount, secondCount;
+        bool kept;
+    } cases[] = {
+        {0, 0, 0, true},        {most, most, most, true},       {most + 1, 1, 1, false},
+        {8, most + 1, 1, false}, {8, 1, 20000000, false},        {2147483647, 1, 1, false},
+        {-1, 1, 1, false},       {8, -5, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pellets << " " << c.firstCount << " " << c.secondCount);
+        RecordingGraphics graphics;
+        BinaryWriter w = Shotgun(c.pellets);
+        WriteBlast(w, c.firstCount, c.secondCount);
+        BinaryReader in(w.Data());
+        WeaponDef weapon;
+        ExplosionDef explosion;
+        std::unique_ptr<Texture> first, second;
+        const bool kept = ReadWeaponDef(in, &graphics, nullptr, weapon) &&
+                          ReadExplosionDef(in, &graphics, nullptr, explosion, first, second);
+        EXPECT_EQ(c.kept, kept);
+        EXPECT_EQ(c.kept, in.Ok()); // the file's reader stops and reports it
+        for (std::vector<Texture*>* frames : {&weapon.idleFrames, &weapon.firingFrames, &weapon.recoverFrames}) {
+            for (Texture* t : *frames)
+                delete t;
+        }
+        EXPECT_EQ(0, graphics.Counts().liveTextures - (first ? 1 : 0) - (second ? 1 : 0));
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -543,6 +544,53 @@ TEST_F(WeaponFixture, HitsOnActorsBleedButSplashOncePerFrame)
     bullet.explosionIndex = -1;
     weapon.OnParticleEvent(ParticleEvent{&bullet, hit});
     EXPECT_GT(scene.GetDecals().Rings()[static_cast<size_t>(impact)].drawn, 0);
+}
+
+// The particles make the default landing explosion for every negative index: the weapons side
+// marks those hits as having no explosion of their own too.
+TEST_F(WeaponFixture, ImpactMarksForEveryProjectileWithoutAnExplosionOfItsOwn)
+{
+    ASSERT_TRUE(Load());
+    weapon.impactDecal = scene.GetDecals().AddTexture(&graphics, nullptr);
+    const DecalRing& marks = scene.GetDecals().Rings()[static_cast<size_t>(weapon.impactDecal)];
+    Particle bullet;
+    bullet.damaging = true;
+    bullet.velocity = braxVector(50, 0, 0, 1);
+    CollisionHit hit;
+    hit.hit = true;
+    hit.point = braxVector(5, 2, 0, 1);
+    hit.normal = braxVector(-1, 0, 0, 1);
+    for (int index : {-1, -2, -3, -4, -7, 0, 1}) {
+        bullet.explosionIndex = index;
+        const int before = marks.drawn;
+        weapon.OnParticleEvent(ParticleEvent{&bullet, hit});
+        EXPECT_EQ(index < 0, marks.drawn > before) << index;
+    }
+}
+
+TEST_F(WeaponFixture, HugeCountsLoopNoFurtherThanTheParticleQueueHolds)
+{
+    ASSERT_TRUE(Load());
+    const int most = ParticleManager::MAX_QUEUED;
+    weapon.explosions[1].second.count = 5000000; // the blast's only set
+    std::srand(11);
+    weapon.CreateExplosion(braxVector(0, 5, -8, 1), 1, 2, -1);
+    const int next = std::rand();
+    std::srand(11);
+    for (int draw = 0; draw < 3 * most; ++draw) // three per particle that can be kept
+        std::rand();
+    EXPECT_EQ(std::rand(), next);
+    EXPECT_EQ(most, scene.GetParticleManager().QueuedCount());
+
+    WeaponDef& shotgun = weapon.weapons[2];
+    shotgun.pellets = 5000000;
+    shotgun.owned = true;
+    shotgun.ammo = 8;
+    weapon.SelectWeapon(2);
+    Settle();
+    weapon.fireInput = true;
+    Step();
+    EXPECT_EQ(static_cast<size_t>(most), network.sent.size());
 }
 
 TEST_F(WeaponFixture, GibsPainAndCorpseSounds)

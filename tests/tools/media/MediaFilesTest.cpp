@@ -206,6 +206,9 @@ TEST(MediaFiles, SceneValidationRefusesWhatTheEngineCannotUse)
         {"duplicate visibility id", [](SceneFile& s) { s.tree.children[3].id = 2; }, "visibility node id 2 used twice"},
         {"not ascii", [](SceneFile& s) { s.spawns[0].dialog = "caf\xc3\xa9"; }, "ASCII"},
         {"trigger kind", [](SceneFile& s) { s.triggers[0].kind = 4; }, "kind must be 0 to 3"},
+        {"more vertices than a batch indexes",
+         [](SceneFile& s) { s.meshes.insert(s.meshes.end(), 65536 / 4, Quad(1)); },
+         "material 1: 65540 vertices, more than the 65536 one draw can index"},
     };
     for (const auto& c : cases) {
         SceneFile scene = FullScene();

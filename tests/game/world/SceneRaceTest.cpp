@@ -1,0 +1,144 @@
+#include "engine/BinaryWriter.h"
+#include "game/world/ActorDefinitions.h"
+#include "game/world/Scene.h"
+#include "game/world/ScriptWorld.h"
+#include "game/world/braxWeapon.h"
+#include "tests/support/LevelFiles.h"
+#include "tests/support/RecordingGraphics.h"
+#include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The scene update hands the visibility rebuild and the particles to its thread pool while the
+// main thread runs actors, collision and the level's scripts. These tests drive a level whose
+// every-update script spawns props and fires projectiles on every frame, with the camera
+// changing visibility cells every frame, so the sanitizer builds see any job that still walks the
+// props while a script grows them, or explodes while the main thread goes on.
+
+using namespace braxGame;
+
+namespace {
+
+const int PLACED_CRATES = 4090; // just below a power of two: the first spawns move the prop list
+
+// A 100 x 100 floor, a visibility tree of four quadrants that see each other, a field of crates
+// and an every-update trigger that spawns crates and shoots at the floor.
+std::string RaceLevel()
+{
+    BinaryWriter w;
+    w.U32(Scene::SCENE_FILE_MAGIC);
+    w.I32(0);
+    w.I32(1);
+    WriteMesh(w, 0, {{-50, 0, -50, 1}, {-50, 0, 50, 1}, {50, 0, 50, 1}, {50, 0, -50, 1}}, {0, 1, 2, 0, 2, 3});
+    w.I32(1);
+    w.I32(1);
+    w.String8("floor");
+    w.I8(0);
+    w.I8(0);
+    w.I32(1);
+    const std::vector<uint32_t> seesAll = {0xE, 0x1};
+    WriteNode(w, {0, -50, 50, -50, 50, seesAll, {
+        {1, -50, 0, -50, 0, seesAll, {}},
+        {2, 0, 50, -50, 0, seesAll, {}},
+        {3, -50, 0, 0, 50, seesAll, {}},
+        {4, 0, 50, 0, 50, seesAll, {}},
+    }});
+    w.I32(PLACED_CRATES);
+    for (int i = 0; i < PLACED_CRATES; ++i) {
+        w.I32(7);
+        w.F32(static_cast<float>(i % 90) - 45);
+        w.F32(0);
+        w.F32(static_cast<float>(i / 90) - 45);
+    }
+    w.I32(0);
+    w.I32(1);
+    WriteTrigger(w, {"spawner", 3, braxVector(0, 0, 0, 1), 1, false,
+                     "for i = 1, 16 do SpawnProp(0, i, 0, -i) end "
+                     "CreateProjectile(0, 10, 3, 1, 3, 0, -1, 0, -1)"});
+    w.I32(0);
+    return Bytes(w);
+}
+
+std::string CrateProps()
+{
+    BinaryWriter w;
+    w.U32(PROPS_FILE_MAGIC);
+    w.I32(0);
+    w.I32(1);
+    WritePropType(w, PropTypeEntry());
+    return Bytes(w);
+}
+
+std::string NoActorTypes()
+{
+    BinaryWriter w;
+    w.U32(NPC_FILE_MAGIC);
+    w.U32(1);
+    w.I32(0);
+    return Bytes(w);
+}
+
+// A level with the player, and weapons whose projectile blows up on the floor with a blast that
+// hurts, breaks props and throws particles.
+struct SceneRace : ::testing::Test {
+    SceneRace()
+    {
+        dir.Write("race.braxScene", RaceLevel());
+        dir.Write("props", CrateProps());
+        dir.Write("npcs", NoActorTypes());
+    }
+
+    void Play(int frames)
+    {
+        Scene scene(2);
+        ASSERT_TRUE(scene.LoadScene(&graphics, "race.braxScene"));
+        ASSERT_TRUE(scene.LoadProps(&graphics, nullptr, "props"));
+        ASSERT_TRUE(scene.LoadActors(&graphics, &sounds, nullptr, "npcs"));
+        Actor player;
+        player.size = braxVector(1, 1.8f, 0, 1);
+        player.position = braxVector(4, 0.9f, 4, 1);
+        ActorManager& actors = scene.GetActorManager();
+        actors.playerIndex = actors.SpawnPlayer(player, &scene.GetCollision());
+
+        braxWeapon weapons(&scene.GetParticleManager(), &scene, nullptr);
+        const int picture = scene.GetParticleManager().AddTexture(graphics.CreateTexture(TEXTURE_2D, 1, 1, nullptr, false));
+        ProjectileDef shell;
+        shell.particleTextureIndex = picture;
+        shell.speed = 60;
+        shell.range = 100;
+        weapons.projectiles.push_back(shell);
+        ExplosionDef blast;
+        blast.firstTextureIndex = picture;
+        blast.first = {0.2f, 1, 3, 0.5f, 8};
+        blast.damage = 10;
+        blast.radius = 30;
+        weapons.explosions.push_back(blast);
+
+        scene.cameraDirection = braxVector(0, 0, 1, 1);
+        scene.cameraUp = braxVector(0, 1, 0, 1);
+        for (int frame = 0; frame < frames; ++frame) {
+            // Opposite quadrants in turn: every frame rebuilds the visibility.
+            const float side = frame % 2 == 0 ? -20.0f : 20.0f;
+            scene.cameraPosition = braxVector(side, 1, side, 1);
+            scene.Update(1.0f / 60, &graphics, &weapons);
+            weapons.Update(scene.cameraPosition, scene.cameraDirection, -1, 1.0f / 60);
+        }
+        EXPECT_EQ(PLACED_CRATES + 16 * frames, static_cast<int>(scene.GetProps().size()));
+        EXPECT_LT(actors.GetActor(actors.playerIndex)->health, 100); // the blasts reached the player
+    }
+
+    ScratchDir dir;
+    RecordingGraphics graphics;
+    RecordingSoundPlayer sounds;
+};
+
+TEST_F(SceneRace, ScriptsSpawnPropsAndShootWhileTheJobsRun)
+{
+    for (int level = 0; level < 12; ++level)
+        Play(24);
+}
+
+} // namespace
