@@ -49,7 +49,8 @@ bool _ReadRuns(BinaryReader& in, const std::vector<uint32_t>& palette, std::vect
 
 // Palette count, palette, width, height and indices. False (reader marked failed) when a count or
 // size is negative, more than the bytes left, or an index points past the palette.
-bool _ReadImage(BinaryReader& in, PaletteImage& image, PaletteIndices encoding = PaletteIndices::Raw)
+bool _ReadImage(BinaryReader& in, PaletteImage& image, PaletteIndices encoding = PaletteIndices::Raw,
+                uint64_t* pixelsLeft = nullptr)
 {
     const int32_t paletteCount = in.I32();
     if (!in.Ok() || paletteCount < 0 || !in.Fits(static_cast<uint64_t>(paletteCount), 4)) {
@@ -68,10 +69,12 @@ bool _ReadImage(BinaryReader& in, PaletteImage& image, PaletteIndices encoding =
     }
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     const bool fits = encoding == PaletteIndices::Raw ? in.Fits(pixels, 2) : pixels <= MAX_RUN_LENGTH_PIXELS;
-    if (!fits) {
+    if (!fits || (pixelsLeft && pixels > *pixelsLeft)) {
         in.Fail();
         return false;
     }
+    if (pixelsLeft)
+        *pixelsLeft -= pixels;
 
     image.width = width;
     image.height = height;
@@ -152,11 +155,11 @@ Texture* ReadEmbeddedTexture(Graphics* graphics, BinaryReader& in, const std::st
 }
 
 bool ReadPalettePicture(Graphics* graphics, BinaryReader& in, PaletteIndices encoding, bool buildMipmaps,
-                        Texture*& texture, const std::string& source)
+                        Texture*& texture, const std::string& source, uint64_t* pixelsLeft)
 {
     texture = nullptr;
     PaletteImage image;
-    if (!_ReadImage(in, image, encoding))
+    if (!_ReadImage(in, image, encoding, pixelsLeft))
         return false;
     texture = _MakeTexture(graphics, image, buildMipmaps, source);
     return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace braxGame {
@@ -30,8 +31,10 @@ enum class PaletteIndices { Raw, RunLength };
 // A picture body without header or presence byte (palette count, palette, width, height, indices),
 // as levels embed them. False, with the reader failed and nothing logged, when the picture doesn't
 // fit its bytes or names a colour past its palette; texture is then null, and also when there is
-// no device or the device could not make the texture (logged).
+// no device or the device could not make the texture (logged). With pixelsLeft, a picture of more
+// pixels than are left is refused the same way before it is decoded, and one read takes its
+// pixels from it.
 bool ReadPalettePicture(Graphics* graphics, BinaryReader& in, PaletteIndices encoding, bool buildMipmaps,
-                        Texture*& texture, const std::string& source);
+                        Texture*& texture, const std::string& source, uint64_t* pixelsLeft = nullptr);
 
 } // namespace braxGame

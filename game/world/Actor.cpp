@@ -111,8 +111,12 @@ void Actor::UpdateAI(SceneInteractionDelegate* weapons, float dt)
         thinkTimer = RandomUnit() + 0.5f;
 
     if (nextState != state) {
-        if (entity)
+        if (entity) {
             entity->velocity = braxVector(0, 0, 0, 1);
+            // Being seen is not the only way out of the dormant state: a hit is another.
+            if (state == STATE_DORMANT)
+                entity->movable = true;
+        }
         switch (nextState) {
         case STATE_IDLE:
         case STATE_DORMANT:
@@ -237,7 +241,7 @@ void Actor::_Chase(float dt)
 void Actor::_Reposition(float dt)
 {
     const float distance = _HorizontalLength(targetPoint.x - position.x, targetPoint.z - position.z);
-    if (distance > speed * dt + size.x && stateTimer > 0 && !blocked) {
+    if (distance > speed * dt + size.x && stateTimer > 0 && !blocked && speed > 0) {
         _MoveToward(targetPoint, dt);
         return;
     }

@@ -2,6 +2,7 @@
 #include "engine/BinaryReader.h"
 #include "engine/ContentFile.h"
 #include "engine/Helpers.h"
+#include "engine/Log.h"
 #include "engine/graphics/Quads.h"
 #include "game/world/ActorDefinitions.h"
 #include "game/world/Collision.h"
@@ -58,7 +59,7 @@ bool ActorManager::LoadNpcFile(Graphics* graphics, SoundPlayer* sounds, const st
     BinaryReader in(bytes);
     in.Skip(CONTENT_HEADER_BYTES);
     const int32_t count = in.I32();
-    // A file that ends early keeps the entries read whole.
+    // A file that ends early keeps the entries read whole, and is reported as the damaged file it is.
     for (int32_t i = 0; i < count && in.Ok(); ++i) {
         Actor type;
         ActorTypeSheet sheet;
@@ -71,6 +72,10 @@ bool ActorManager::LoadNpcFile(Graphics* graphics, SoundPlayer* sounds, const st
     for (SpriteSheet& sheet : spriteSheets)
         _CreateSpriteBuffers(graphics, sheet);
     _CreateSpriteBuffers(graphics, marker);
+    if (!in.Ok()) {
+        Log("Invalid NPC file: \"" + path + "\"");
+        return false;
+    }
     return true;
 }
 

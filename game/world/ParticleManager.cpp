@@ -161,12 +161,12 @@ void ParticleManager::Update(float dt, SceneInteractionDelegate* weapons, Graphi
                 if (p.damaging) {
                     const float speed = Length(p.velocity);
                     const braxVector d = speed > 0 ? Scale(p.velocity, 1 / speed) : braxVector(0, 0, 0, 1);
-                    if ((hit.entityId == -1 || p.explosionIndex >= 0) && weapons) {
+                    const bool own = HasOwnExplosion(p.explosionIndex);
+                    if ((hit.entityId == -1 || own) && weapons) {
                         const braxVector at(hit.point.x - d.x * 0.1f, hit.point.y - d.y * 0.1f,
                                             hit.point.z - d.z * 0.1f, 1);
-                        weapons->CreateExplosion(at, p.explosionIndex >= 0 ? p.explosionIndex
-                                                                           : DEFAULT_LANDING_EXPLOSION,
-                                                 detailLevel, p.ownerId);
+                        weapons->CreateExplosion(at, own ? p.explosionIndex : DEFAULT_LANDING_EXPLOSION, detailLevel,
+                                                 p.ownerId);
                     }
                     if (hit.entityId >= 0) {
                         SceneObject* prop = scene->FindProp(hit.entityId);

@@ -33,6 +33,14 @@ struct ParticleSpawn {
     int damage = 0;
 };
 
+// A projectile whose explosion index is 0 or more makes that explosion wherever it lands. Every
+// other index (-1, and also -2 to -4 and below) means none of its own: a level hit makes the
+// default landing explosion and leaves an impact mark, a body hit makes none.
+inline bool HasOwnExplosion(int explosionIndex)
+{
+    return explosionIndex >= 0;
+}
+
 // One live particle.
 struct Particle {
     int kind = 0;

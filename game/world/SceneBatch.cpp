@@ -131,6 +131,16 @@ void _FillPropBatch(const std::vector<SceneObject>& props, braxVector right, Sce
 
 } // namespace
 
+std::vector<int64_t> MaterialVertexCounts(size_t materialCount, const std::vector<SceneMesh>& meshes)
+{
+    std::vector<int64_t> counts(materialCount, 0);
+    for (const SceneMesh& mesh : meshes) {
+        if (mesh.materialIndex >= 0 && static_cast<size_t>(mesh.materialIndex) < materialCount)
+            counts[static_cast<size_t>(mesh.materialIndex)] += mesh.VertexCount();
+    }
+    return counts;
+}
+
 void BuildGeometryBatches(Graphics* graphics, const std::vector<SceneMaterial>& materials,
                           const std::vector<SceneMesh>& meshes, std::vector<SceneBatch>& batches)
 {

@@ -2,6 +2,7 @@
 #include "engine/Math.h"
 #include "engine/graphics/Graphics.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct SceneBatch {
     int count = 0;    // geometry: triangles filled; props: quads filled
     int capacity = 0; // geometry: max(indices, vertices) / 3 of its meshes; props: its prop count
 };
+
+// The most vertices the meshes of one material may hold: its batch indexes them in 16 bits.
+const int BATCH_VERTEX_LIMIT = 65536;
+
+// The vertex count of each material's meshes; meshes naming no material count for none.
+std::vector<int64_t> MaterialVertexCounts(size_t materialCount, const std::vector<SceneMesh>& meshes);
 
 // Geometry vertex: x, y, z, w, base u, v, second u, v.
 extern const VertexElement geometryVertexLayout[4];

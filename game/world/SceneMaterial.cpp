@@ -21,7 +21,7 @@ const int8_t RUN_LENGTH_INDICES = 2;
 // Only the modes 1 (raw) and 2 (runs) say how an embedded picture is stored; with any other the
 // record can't be read on.
 bool _ReadSlot(BinaryReader& in, Graphics* graphics, TextureCache& cache, const std::string& name, int8_t mode,
-               bool buildMipmaps, const std::string& source, Texture*& texture)
+               bool buildMipmaps, const std::string& source, uint64_t& pixelsLeft, Texture*& texture)
 {
     texture = nullptr;
     if (!_FlagSet(in)) {
@@ -33,7 +33,7 @@ bool _ReadSlot(BinaryReader& in, Graphics* graphics, TextureCache& cache, const 
         return false;
     }
     const PaletteIndices encoding = mode == RUN_LENGTH_INDICES ? PaletteIndices::RunLength : PaletteIndices::Raw;
-    if (!ReadPalettePicture(graphics, in, encoding, buildMipmaps, texture, source))
+    if (!ReadPalettePicture(graphics, in, encoding, buildMipmaps, texture, source, &pixelsLeft))
         return false;
     if (texture)
         cache.Add(name, texture);
@@ -57,19 +57,20 @@ Texture* TextureCache::Find(const std::string& name) const
 }
 
 bool ReadSceneMaterial(BinaryReader& in, Graphics* graphics, TextureCache& cache, SceneMaterial& material,
-                       const std::string& source)
+                       const std::string& source, uint64_t& picturePixelsLeft)
 {
     material = SceneMaterial();
     material.id = in.I32();
     material.textureName = ReadString8(in);
-    if (!_ReadSlot(in, graphics, cache, material.textureName, RAW_INDICES, true, source, material.baseTexture))
+    if (!_ReadSlot(in, graphics, cache, material.textureName, RAW_INDICES, true, source, picturePixelsLeft,
+                   material.baseTexture))
         return false;
 
     const int8_t secondMode = in.I8();
     if (secondMode <= 0)
         return in.Ok();
     material.secondTextureName = ReadString8(in);
-    return _ReadSlot(in, graphics, cache, material.secondTextureName, secondMode, false, source,
+    return _ReadSlot(in, graphics, cache, material.secondTextureName, secondMode, false, source, picturePixelsLeft,
                      material.secondTexture);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,11 +36,17 @@ private:
     std::vector<TextureCacheEntry> entries;
 };
 
+// The picture pixels one level may embed: four of the largest pictures (4096 x 4096), 256 MiB of
+// texels, many times what a real level holds. A run-length picture takes a few bytes whatever its
+// size, so the file's length bounds nothing.
+const uint64_t LEVEL_PICTURE_PIXELS = 4ull * 4096 * 4096;
+
 // Reads one material record of a level file. An embedded picture becomes a texture of the cache
 // (the base picture with mipmaps, the second without); a named one is taken from the cache, so
 // only an earlier material can share its picture. False, with the reader failed, when the record
-// doesn't fit its bytes; source names the file for the device's log lines.
+// doesn't fit its bytes or its pictures more than the pixels left; source names the file for the
+// device's log lines.
 bool ReadSceneMaterial(BinaryReader& in, Graphics* graphics, TextureCache& cache, SceneMaterial& material,
-                       const std::string& source);
+                       const std::string& source, uint64_t& picturePixelsLeft);
 
 } // namespace braxGame

@@ -31,7 +31,7 @@ void ScriptManager::_Run(Trigger& trigger, int32_t actorIndex)
 void ScriptManager::UpdateAreaTriggers(braxVector camera, braxVector /*cameraDirection*/)
 {
     for (Trigger& trigger : triggers) {
-        if (trigger.fired && !trigger.repeat)
+        if (!trigger.MayFire())
             continue;
         if (trigger.kind == TRIGGER_ENTRY_POINT || trigger.kind == TRIGGER_AREA) {
             // The square is open upward and downward: only x and z count.
@@ -53,7 +53,7 @@ void ScriptManager::UpdateAreaTriggers(braxVector camera, braxVector /*cameraDir
 void ScriptManager::FireEvent(int32_t actorIndex, const std::string& eventName, braxVector /*position*/)
 {
     for (Trigger& trigger : triggers) {
-        if (trigger.fired && !trigger.repeat)
+        if (!trigger.MayFire())
             continue;
         // A named event runs once even when it repeats: nothing re-arms it.
         const bool named = trigger.kind == TRIGGER_NAMED_EVENT && trigger.name == eventName && !trigger.fired;

@@ -40,31 +40,10 @@ lua_Number _PlayerActorId()
 void Trigger::CreateLuaState(const std::string& triggerName, const std::string& script, int32_t triggerKind,
                              uint8_t repeatByte, braxVector triggerPosition, float triggerSize)
 {
-    if (!script.empty()) {
-        luaState = luaL_newstate();
-        if (!luaState) {
-            Log("Lua Compile Error: not enough memory");
-            return;
-        }
-        luaL_openlibs(luaState);
-
-        // The script functions: DebugLog, then the actor, level, global value, weapon and prop groups.
-        lua_pushcfunction(luaState, Lua_DebugLog);
-        lua_setglobal(luaState, "DebugLog");
-        RegisterLuaActorFunctions(luaState);
-        RegisterLuaLevelFunctions(luaState);
-        RegisterLuaGlobalValueFunctions(luaState);
-        RegisterLuaWeaponFunctions(luaState);
-        RegisterLuaPropFunctions(luaState);
-
-        // The chunk is named by its own text, so error messages quote the script's first line.
-        const char* text = script.c_str();
-        if (luaL_loadbufferx(luaState, text, std::strlen(text), text, nullptr) != LUA_OK) {
-            _LogError(luaState, "Lua Compile Error: ");
-            return;
-        }
-        lua_setglobal(luaState, "run_script");
-    }
+    // A script that can't be run leaves the trigger its name, kind and place (an entry point still
+    // places the player), but it never fires.
+    if (!script.empty() && !_Compile(script))
+        broken = true;
 
     name = triggerName;
     fired = false;
@@ -74,6 +53,36 @@ void Trigger::CreateLuaState(const std::string& triggerName, const std::string& 
     kind = triggerKind;
     boxMin = braxVector(position.x - size, position.y, position.z - size, 1);
     boxMax = braxVector(position.x + size, position.y, position.z + size, 1);
+}
+
+bool Trigger::_Compile(const std::string& script)
+{
+    luaState = luaL_newstate();
+    if (!luaState) {
+        Log("Lua Compile Error: not enough memory");
+        return false;
+    }
+    luaL_openlibs(luaState);
+
+    // The script functions: DebugLog, then the actor, level, global value, weapon and prop groups.
+    lua_pushcfunction(luaState, Lua_DebugLog);
+    lua_setglobal(luaState, "DebugLog");
+    RegisterLuaActorFunctions(luaState);
+    RegisterLuaLevelFunctions(luaState);
+    RegisterLuaGlobalValueFunctions(luaState);
+    RegisterLuaWeaponFunctions(luaState);
+    RegisterLuaPropFunctions(luaState);
+
+    // The chunk is named by its own text, so error messages quote the script's first line.
+    const char* text = script.c_str();
+    if (luaL_loadbufferx(luaState, text, std::strlen(text), text, nullptr) != LUA_OK) {
+        _LogError(luaState, "Lua Compile Error: ");
+        lua_close(luaState);
+        luaState = nullptr;
+        return false;
+    }
+    lua_setglobal(luaState, "run_script");
+    return true;
 }
 
 void Trigger::RunScript(int32_t actorIndex)

@@ -21,11 +21,13 @@ enum TriggerKind {
 struct Trigger {
     // Makes a Lua state with the standard libraries and the script functions, compiles the
     // script (up to its first NUL) and fills the fields. An empty script makes no state. A script
-    // that does not compile is logged and leaves every other field at its default.
+    // that does not compile is logged and leaves a broken trigger without a state.
     void CreateLuaState(const std::string& triggerName, const std::string& script, int32_t triggerKind,
                         uint8_t repeatByte, braxVector triggerPosition, float triggerSize);
     // Sets fired and calls run_script with CurrentActorId = actorIndex; failures are logged.
     void RunScript(int32_t actorIndex);
+    // Not broken, and not fired unless it repeats.
+    bool MayFire() const { return !broken && (!fired || repeat); }
 
     std::string name;
     braxVector position = braxVector(0, 0, 0, 1);
@@ -34,8 +36,14 @@ struct Trigger {
     float size = 1.0f;
     bool repeat = false; // re-arms when the camera leaves; always on for TRIGGER_EVERY_UPDATE
     bool fired = false;
+    bool broken = false; // its script did not compile: it never fires
     int32_t kind = TRIGGER_AREA;
     lua_State* luaState = nullptr;
+
+private:
+    // A new state with the libraries and script functions holding the script as run_script; false
+    // (logged, no state left) when it can't be made or the script doesn't compile.
+    bool _Compile(const std::string& script);
 };
 
 } // namespace braxGame

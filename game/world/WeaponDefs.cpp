@@ -43,6 +43,13 @@ void _DeleteFrames(WeaponDef& weapon)
     }
 }
 
+// Marks the reader failed when a particle count is one no frame could keep.
+void _CheckParticleCount(BinaryReader& in, int32_t count)
+{
+    if (count < 0 || count > MAX_EFFECT_PARTICLES)
+        in.Fail();
+}
+
 void _ReadParticles(BinaryReader& in, ExplosionParticles& particles)
 {
     particles.size = in.F32();
@@ -50,6 +57,7 @@ void _ReadParticles(BinaryReader& in, ExplosionParticles& particles)
     particles.speed = in.F32();
     particles.lifetime = in.F32();
     particles.count = in.I32();
+    _CheckParticleCount(in, particles.count);
 }
 
 // Two embedded pictures; nothing is kept unless both read.
@@ -84,6 +92,7 @@ bool ReadWeaponDef(BinaryReader& in, Graphics* graphics, SoundPlayer* sounds, We
     weapon.shellKind = in.I32();
     weapon.automatic = in.I32();
     weapon.fireSoundName = ReadString8(in);
+    _CheckParticleCount(in, weapon.pellets);
     if (!in.Ok())
         return false;
     if (!_ReadFrames(in, graphics, weapon.idleFrames) || !_ReadFrames(in, graphics, weapon.firingFrames) ||

@@ -1,4 +1,6 @@
 #pragma once
+#include "game/world/ParticleManager.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,10 @@ class Graphics;
 class Sound;
 class SoundPlayer;
 class Texture;
+
+// The most particles one shot (its pellets) or one explosion set may throw: the particle queue
+// keeps no more in a frame. A file asking for more, or for fewer than none, is refused.
+const int MAX_EFFECT_PARTICLES = ParticleManager::MAX_QUEUED;
 
 // Each definition plays one of five instances of its sound in turn, so rapid shots overlap.
 const int DEFINITION_SOUNDS = 5;
@@ -80,7 +86,7 @@ struct ExplosionDef {
 // Readers of the weapons file's entries. Pictures come back as textures for the caller to hand
 // on (null where the file embeds none or there is no device); sounds are made through the sound
 // player when one is given. False, with the reader failed and no texture left behind, when the
-// entry doesn't fit its bytes.
+// entry doesn't fit its bytes or a particle count is outside 0 to MAX_EFFECT_PARTICLES.
 bool ReadWeaponDef(BinaryReader& in, Graphics* graphics, SoundPlayer* sounds, WeaponDef& weapon);
 bool ReadProjectileDef(BinaryReader& in, Graphics* graphics, ProjectileDef& projectile,
                        std::unique_ptr<Texture>& particleTexture, std::unique_ptr<Texture>& trailTexture);

@@ -246,7 +246,8 @@ void braxWeapon::_SpawnExplosionSet(const ExplosionParticles& set, int textureIn
 {
     if (textureIndex < 0)
         return;
-    const int count = detailLevel < 1 && set.count != 0 ? 1 : set.count;
+    // Never more than the particle queue keeps: the rest would only be dropped.
+    const int count = detailLevel < 1 && set.count != 0 ? 1 : std::min(set.count, MAX_EFFECT_PARTICLES);
     for (int i = 0; i < count; ++i) {
         ParticleSpawn spawn;
         spawn.textureIndex = textureIndex;
@@ -490,7 +491,7 @@ void braxWeapon::_Fire(WeaponDef& weapon, braxVector camera, braxVector directio
 
     const braxVector right = _Point(-direction.z, 0, direction.x);
     const braxVector muzzle = Add(camera, Scale(Add(right, Cross(direction, right)), 0.05f));
-    for (int pellet = 0; pellet < weapon.pellets; ++pellet) {
+    for (int pellet = 0; pellet < std::min(weapon.pellets, MAX_EFFECT_PARTICLES); ++pellet) {
         const braxVector aim = Normalize(Add(direction, Scale(_RandomUnitVector(), weapon.spread)));
         CreateProjectile(weapon.projectileIndex, ownerId, muzzle, aim, weapon.damage);
         shellsPending = true;
@@ -600,7 +601,7 @@ void braxWeapon::OnParticleEvent(ParticleEvent event)
         actors.GetActor(i)->TurnTowards(noise);
 
     if (hit.entityId == -1) {
-        if (particle->explosionIndex == -1 && impactDecal >= 0)
+        if (!HasOwnExplosion(particle->explosionIndex) && impactDecal >= 0)
             scene->AddDecal(impactDecal, Add(hit.point, Scale(hit.normal, 0.05f)), Scale(hit.normal, -1),
                             braxVector(0.1f, 0.1f, 0.1f, 1));
         return;

@@ -1,4 +1,6 @@
 #include "tools/media/MediaFiles.h"
+#include "game/world/SceneBatch.h"
+#include "game/world/WeaponDefs.h"
 
 #include <cmath>
 #include <set>
@@ -879,6 +881,14 @@ std::string ValidateScene(const SceneFile& scene)
             if (index >= mesh.vertices.size())
                 return where + "index " + std::to_string(index) + " out of range";
     }
+    // The game draws each material's meshes from one batch with 16-bit indices.
+    std::vector<int64_t> batchVertices(scene.materials.size(), 0);
+    for (const auto& mesh : scene.meshes)
+        batchVertices[static_cast<size_t>(mesh.material)] += static_cast<int64_t>(mesh.vertices.size());
+    for (size_t m = 0; m < batchVertices.size(); ++m)
+        if (batchVertices[m] > BATCH_VERTEX_LIMIT)
+            return "material " + std::to_string(m) + ": " + std::to_string(batchVertices[m]) +
+                   " vertices, more than the " + std::to_string(BATCH_VERTEX_LIMIT) + " one draw can index";
     std::set<std::string> embedded;
     for (size_t m = 0; m < scene.materials.size(); ++m) {
         const auto& material = scene.materials[m];
@@ -924,8 +934,8 @@ std::string ValidateWeapons(const WeaponsFile& file)
             return "weapon " + weapon.name + ": slot must be 0 to 9";
         if (weapon.projectile < 0 || weapon.projectile >= projectiles)
             return "weapon " + weapon.name + ": projectile index out of range";
-        if (weapon.pellets < 1)
-            return "weapon " + weapon.name + ": needs at least one pellet";
+        if (weapon.pellets < 1 || weapon.pellets > MAX_EFFECT_PARTICLES)
+            return "weapon " + weapon.name + ": needs 1 to " + std::to_string(MAX_EFFECT_PARTICLES) + " pellets";
         if (weapon.fireInterval <= 0)
             return "weapon " + weapon.name + ": fire interval must be positive";
         if (weapon.idleFrames.empty() || weapon.firingFrames.empty() || weapon.recoverFrames.empty())
@@ -939,6 +949,11 @@ std::string ValidateWeapons(const WeaponsFile& file)
         if (projectile.explosion < -4 || projectile.explosion >= explosions)
             return "projectile " + projectile.name + ": explosion index out of range";
     }
+    for (const auto& explosion : file.explosions)
+        for (const ParticleSetRecord* set : {&explosion.first, &explosion.second})
+            if (set->count < 0 || set->count > MAX_EFFECT_PARTICLES)
+                return "explosion " + explosion.name + ": particle counts must be 0 to " +
+                       std::to_string(MAX_EFFECT_PARTICLES);
     for (int32_t index : file.defaults)
         if (index < 0 || index >= explosions)
             return "default explosion " + std::to_string(index) + " out of range";

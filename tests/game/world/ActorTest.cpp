@@ -144,6 +144,7 @@ TEST_F(ActorFixture, LeavingTheDormantStateFreesTheBody)
         EXPECT_TRUE(body.movable) << killed;
     }
     SetState(1);
+    actor.health = 10;
     body.movable = false;
     actor.UpdateAI(&weapons, 0.1f); // staying dormant keeps it put
     EXPECT_FALSE(body.movable);

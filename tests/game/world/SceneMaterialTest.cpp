@@ -50,7 +50,8 @@ Loaded Read(const BinaryWriter& w, RecordingGraphics* graphics, TextureCache& ca
 {
     BinaryReader in(w.Data());
     Loaded loaded;
-    loaded.ok = ReadSceneMaterial(in, graphics, cache, loaded.material, "Media\\level.braxScene");
+    uint64_t pixelsLeft = LEVEL_PICTURE_PIXELS;
+    loaded.ok = ReadSceneMaterial(in, graphics, cache, loaded.material, "Media\\level.braxScene", pixelsLeft);
     return loaded;
 }
 
@@ -109,7 +110,8 @@ TEST(SceneMaterial, WithoutDeviceThePicturesAreReadPast)
     w.U32(0xDEFEC8EDu); // what follows the record
     BinaryReader in(w.Data());
     SceneMaterial material;
-    ASSERT_TRUE(ReadSceneMaterial(in, nullptr, cache, material, "level"));
+    uint64_t pixelsLeft = LEVEL_PICTURE_PIXELS;
+    ASSERT_TRUE(ReadSceneMaterial(in, nullptr, cache, material, "level", pixelsLeft));
     EXPECT_EQ(nullptr, material.baseTexture);
     EXPECT_EQ(0u, cache.Size());
     EXPECT_EQ(0xDEFEC8EDu, in.U32());

@@ -22,7 +22,9 @@ using namespace braxGame;
 
 namespace {
 
-const int PLACED_CRATES = 4090; // just below a power of two: the first spawns move the prop list
+// Just below a power of two, so the first frame's spawns move the prop list while the rebuild
+// walks it (a long walk: thousands of boxes).
+const int PLACED_CRATES = 65530;
 
 // A 100 x 100 floor, a visibility tree of four quadrants that see each other, a field of crates
 // and an every-update trigger that spawns crates and shoots at the floor.
@@ -49,13 +51,14 @@ std::string RaceLevel()
     w.I32(PLACED_CRATES);
     for (int i = 0; i < PLACED_CRATES; ++i) {
         w.I32(7);
-        w.F32(static_cast<float>(i % 90) - 45);
+        w.F32(static_cast<float>(i % 256) / 2.56f - 50);
         w.F32(0);
-        w.F32(static_cast<float>(i / 90) - 45);
+        w.F32(static_cast<float>(i / 256) / 2.56f - 50);
     }
     w.I32(0);
     w.I32(1);
     WriteTrigger(w, {"spawner", 3, braxVector(0, 0, 0, 1), 1, false,
+                     "for wait = 1, 100000 do end "  // the rebuild gets well under way
                      "for i = 1, 16 do SpawnProp(0, i, 0, -i) end "
                      "CreateProjectile(0, 10, 3, 1, 3, 0, -1, 0, -1)"});
     w.I32(0);
@@ -137,7 +140,7 @@ struct SceneRace : ::testing::Test {
 
 TEST_F(SceneRace, ScriptsSpawnPropsAndShootWhileTheJobsRun)
 {
-    for (int level = 0; level < 12; ++level)
+    for (int level = 0; level < 8; ++level)
         Play(24);
 }
 

@@ -342,6 +342,10 @@ TEST(MediaFiles, WeaponValidationRefusesWhatTheGameReliesOn)
     const Case cases[] = {
         {"no slot 1", [](WeaponsFile& f) { f.weapons[0].slot = 2; }, "no weapon in slot 1"},
         {"no mechanical gibs", [](WeaponsFile& f) { f.explosions.pop_back(); }, "explosion 15"},
+        {"no pellets", [](WeaponsFile& f) { f.weapons[0].pellets = 0; }, "needs 1 to 1000 pellets"},
+        {"more pellets than a frame keeps", [](WeaponsFile& f) { f.weapons[0].pellets = 1001; }, "1 to 1000 pellets"},
+        {"more blast particles than a frame keeps", [](WeaponsFile& f) { f.explosions[3].second.count = 1001; },
+         "particle counts must be 0 to 1000"},
         {"still projectile", [](WeaponsFile& f) { f.projectiles[0].speed = 0; }, "speed must be positive"},
         {"default out of range", [](WeaponsFile& f) { f.defaults[2] = 16; }, "default explosion 16"},
         {"unknown projectile", [](WeaponsFile& f) { f.weapons[0].projectile = 1; }, "projectile index out of range"},
