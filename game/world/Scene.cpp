@@ -15,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace braxGame {
 
@@ -149,11 +150,21 @@ bool Scene::_ReadSceneFile(Graphics* graphics, const std::string& path)
     }
     if (!_ReadCount(in, MATERIAL_BYTES_AT_LEAST, count))
         return damaged();
+    uint64_t picturePixelsLeft = LEVEL_PICTURE_PIXELS;
     for (int32_t i = 0; i < count; ++i) {
         SceneMaterial material;
-        if (!ReadSceneMaterial(in, graphics, textureCache, material, path))
+        if (!ReadSceneMaterial(in, graphics, textureCache, material, path, picturePixelsLeft))
             return damaged();
         materials.push_back(material);
+    }
+    const std::vector<int64_t> batchVertices = MaterialVertexCounts(materials.size(), meshes);
+    for (size_t m = 0; m < batchVertices.size(); ++m) {
+        if (batchVertices[m] > BATCH_VERTEX_LIMIT) {
+            Log("Scene::LoadScene() : (Error) material " + std::to_string(m) + " has " +
+                std::to_string(batchVertices[m]) + " vertices, more than the " + std::to_string(BATCH_VERTEX_LIMIT) +
+                " one draw can index");
+            return damaged();
+        }
     }
     const int32_t hasTree = in.I32();
     if (!in.Ok() || (hasTree > 0 && !visibilityRoot.Read(in)))
@@ -360,6 +371,7 @@ void Scene::Update(float dt, Graphics* graphics, SceneInteractionDelegate* weapo
         pool.Enqueue([this]() { _RebuildVisibility(); });
     }
 
+    // The rebuild walks the meshes and props, which the actors and the collision update leave alone.
     actorManager.Update(dt, weapons);
     collision.Update(dt);
     if (Actor* player = actorManager.GetActor(actorManager.playerIndex)) {
@@ -367,15 +379,18 @@ void Scene::Update(float dt, Graphics* graphics, SceneInteractionDelegate* weapo
             playerContacts = player->entity->contactCount;
     }
     pickupMessage.clear();
+    // Scripts may spawn props (moving the list the rebuild walks), actors and explosions: they run
+    // only once the rebuild is done.
+    pool.Wait();
     scriptWorld.weapons = weapons;
     scriptManager.UpdateAreaTriggers(cameraPosition, cameraDirection);
 
+    // The particles damage actors, break props, add decals and raise explosions from their worker:
+    // the main thread waits for them before it touches any of that again.
     const braxVector view = cameraDirection;
     pool.Enqueue([this, dt, weapons, graphics, view]() {
         particleManager.Update(dt, weapons, graphics, this, &actorManager, view);
     });
-    // The props read the visibility the rebuild writes, and explosions from the particles set their
-    // countdowns: they are updated once both jobs are done, so nothing is read while it is written.
     pool.Wait();
     _UpdateProps(dt, weapons);
 
