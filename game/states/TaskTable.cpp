@@ -24,8 +24,10 @@ void RegisterGameTasks(TaskManager* manager)
 
 GameProgress& NewGameProgress()
 {
-    // One program runs one game at a time, so one record serves every Application.
+    // One program runs one game at a time, so one record serves every Application; each starts
+    // it afresh.
     static GameProgress progress;
+    progress = GameProgress();
     progress.NewGame();
     return progress;
 }
