@@ -47,7 +47,7 @@ int ClampSize(int value, int minimum, const char* key)
 
 } // namespace
 
-Application::Application() : config("config.ini")
+Application::Application() : config("config.ini"), context(NewGameProgress())
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     _SetDefaults();
@@ -97,7 +97,6 @@ Application::Application() : config("config.ini")
     for (const char* track : musicTrackFiles)
         context.musicTracks.push_back(track);
     context.musicIndex = std::rand() % static_cast<int>(context.musicTracks.size());
-    context.progress.NewGame();
     context.difficulty = 1.0f;
 
     TaskManager::Create();

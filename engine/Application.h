@@ -13,6 +13,7 @@ class SoundPlayer;
 class Network;
 class CpuMeter;
 class TaskManager;
+class GameProgress;
 
 // The program object: start-up, the main loop and shutdown.
 class Application {
@@ -46,5 +47,7 @@ extern const char* const musicTrackFiles[27];
 
 // Registers the factories of the game's tasks with the manager.
 void RegisterGameTasks(TaskManager* manager);
+// The player's progress for this run, reset to a new game (the game owns it).
+GameProgress& NewGameProgress();
 
 } // namespace braxGame

@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/Task.h"
-#include "game/world/GameProgress.h"
 
 #include <string>
 #include <vector>
@@ -14,9 +13,13 @@ class Network;
 class CpuMeter;
 class Application;
 class Sound;
+class GameProgress;
 
-// The record handed to every Task::Init. The pointers are the Application's objects.
+// The record handed to every Task::Init. The pointers are the Application's objects; the player's
+// progress is the game's, so the engine only passes it on.
 struct GameContext {
+    explicit GameContext(GameProgress& progress_) : progress(progress_) {}
+
     Window* window = nullptr;
     Graphics* graphics = nullptr;
     SoundPlayer* soundPlayer = nullptr;
@@ -28,7 +31,7 @@ struct GameContext {
     std::string weaponsFile;
     std::string titleMusic;
     std::vector<std::string> musicTracks;
-    GameProgress progress;
+    GameProgress& progress;
     int musicIndex = 0;
     std::string nextCutscene;
     TaskId afterCutsceneTask = TASK_NONE;

@@ -1,107 +1,39 @@
 // XAudio2 2.8 binding of the sound engine: the main program (Windows 8 and later).
-#include "sound/SoundEngine.h"
-
-#include "engine/Helpers.h"
-#include "engine/Log.h"
-
 #include <objbase.h>
 #include <xaudio2.h>
+
+#include "sound/SoundEngine_xaudio.h"
 
 namespace braxGame {
 
 namespace {
 
-class SoundVoice_xaudio28 : public SoundVoice {
-public:
-    explicit SoundVoice_xaudio28(IXAudio2SourceVoice* voice_) : voice(voice_) {}
-    ~SoundVoice_xaudio28() override { voice->DestroyVoice(); }
+struct XAudio28 {
+    using Engine = IXAudio2;
+    using MasteringVoice = IXAudio2MasteringVoice;
+    using SourceVoice = IXAudio2SourceVoice;
+    using WaveFormat = WAVEFORMATEX;
+    using Buffer = XAUDIO2_BUFFER;
+    using VoiceState = XAUDIO2_VOICE_STATE;
 
-    bool SubmitBuffer(const unsigned char* data, unsigned bytes, bool endOfStream) override
+    static HRESULT CreateEngine(IXAudio2** engine)
     {
-        XAUDIO2_BUFFER buffer = {};
-        buffer.Flags = endOfStream ? XAUDIO2_END_OF_STREAM : 0;
-        buffer.AudioBytes = bytes;
-        buffer.pAudioData = data;
-        return SUCCEEDED(voice->SubmitSourceBuffer(&buffer, nullptr));
-    }
-    bool Start() override { return SUCCEEDED(voice->Start(0, XAUDIO2_COMMIT_NOW)); }
-    void Stop() override { voice->Stop(0, XAUDIO2_COMMIT_NOW); }
-    void FlushSourceBuffers() override { voice->FlushSourceBuffers(); }
-    void SetVolume(float amplitude) override { voice->SetVolume(amplitude, XAUDIO2_COMMIT_NOW); }
-    unsigned GetBuffersQueued() override
-    {
-        XAUDIO2_VOICE_STATE state = {};
-        voice->GetState(&state, 0);
-        return state.BuffersQueued;
-    }
-
-private:
-    IXAudio2SourceVoice* voice;
-};
-
-class SoundEngine_xaudio28 : public SoundEngine {
-public:
-    SoundEngine_xaudio28()
-    {
-        comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
         // Processor 1: the value the 2.8 runtime takes as its default processor.
-        const HRESULT created = XAudio2Create(&engine, creationFlags, static_cast<XAUDIO2_PROCESSOR>(1));
-        if (FAILED(created)) {
-            engine = nullptr;
-            Log("braxSoundPlayer::braxSoundPlayer() :  (XAudio2 Error) Unable Create Audio Device! " +
-                IntToString(static_cast<int>(created)));
-            return;
-        }
-        if (FAILED(engine->CreateMasteringVoice(&masteringVoice, XAUDIO2_DEFAULT_CHANNELS,
-                                                XAUDIO2_DEFAULT_SAMPLERATE, 0, nullptr, nullptr,
-                                                AudioCategory_GameEffects))) {
-            masteringVoice = nullptr;
-            Log("braxSoundPlayer::braxSoundPlayer() :  (XAudio2 Error) Unable Create Mastering Voice!");
-        }
+        return XAudio2Create(engine, 0, static_cast<XAUDIO2_PROCESSOR>(1));
     }
-
-    ~SoundEngine_xaudio28() override
+    static HRESULT CreateMasteringVoice(IXAudio2* engine, IXAudio2MasteringVoice** voice)
     {
-        if (masteringVoice)
-            masteringVoice->DestroyVoice();
-        if (engine)
-            engine->Release();
-        if (comStarted)
-            CoUninitialize();
+        return engine->CreateMasteringVoice(voice, XAUDIO2_DEFAULT_CHANNELS, XAUDIO2_DEFAULT_SAMPLERATE, 0, nullptr,
+                                            nullptr, AudioCategory_GameEffects);
     }
-
-    bool IsReady() override { return engine && masteringVoice; }
-
-    SoundVoice* CreateSourceVoice(int channels, int sampleRate) override
-    {
-        WAVEFORMATEX format = {};
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = static_cast<WORD>(channels);
-        format.nSamplesPerSec = static_cast<DWORD>(sampleRate);
-        format.nAvgBytesPerSec = static_cast<DWORD>(channels * sampleRate * 2);
-        format.nBlockAlign = static_cast<WORD>(channels * 2);
-        format.wBitsPerSample = 16;
-        IXAudio2SourceVoice* voice = nullptr;
-        if (FAILED(engine->CreateSourceVoice(&voice, &format, 0, XAUDIO2_DEFAULT_FREQ_RATIO, nullptr,
-                                             nullptr, nullptr)))
-            return nullptr;
-        return new SoundVoice_xaudio28(voice);
-    }
-
-    void CommitChanges() override { engine->CommitChanges(XAUDIO2_COMMIT_ALL); }
-
-private:
-    UINT32 creationFlags = 0;
-    IXAudio2* engine = nullptr;
-    IXAudio2MasteringVoice* masteringVoice = nullptr;
-    bool comStarted = false;
+    static void GetState(IXAudio2SourceVoice* voice, XAUDIO2_VOICE_STATE* state) { voice->GetState(state, 0); }
 };
 
 } // namespace
 
 SoundEngine* CreateSoundEngine()
 {
-    return new SoundEngine_xaudio28();
+    return new SoundEngine_xaudio<XAudio28>();
 }
 
 } // namespace braxGame

@@ -77,32 +77,66 @@ public:
 };
 
 // The graphics device. Objects it creates belong to the caller; the font texture belongs to it.
+// Every backend's own header says what it leaves out.
 class Graphics {
 public:
     virtual ~Graphics() {}
+    // The frame's size in pixels.
     virtual int GetWidth() = 0;
     virtual int GetHeight() = 0;
+    // Clears the frame's colour and/or depth; the clear colour is the backend's.
     virtual void Clear(bool colour, bool depth) = 0;
+    // Marks the end of the 3D part of a frame; no backend does anything there.
     virtual void End3D() = 0;
+    // Shows the finished frame in the window.
     virtual void Present() = 0;
+    // Takes ownership of the font atlas and deletes the one held before (not when it is the same);
+    // null leaves no font, and DrawText then draws nothing.
     virtual void SetFont(Texture* font) = 0;
+    // A perspective camera at eye looking at target, fov the vertical field of view in radians,
+    // seeing from 0.2 to 100 units away.
     virtual void Set3D(braxVector eye, braxVector target, braxVector up, float fov, bool depthTest) = 0;
+    // 2D over the whole frame, x from 0 to width and y from 0 to height, identity model matrix, no
+    // depth test. Some screens pass their size, others their size minus one.
     virtual void Set2D(float width, float height) = 0;
+    // Places what the following draws draw: the model matrix under the current camera.
     virtual void SetModelMatrix(Matrix4 model) = 0;
+    // A 2D texture (TEXTURE_2D only; anything else is logged and null) filled from texels when
+    // they are given. renderTarget asks for a texture that SetRenderTarget can draw into.
     virtual Texture* CreateTexture(int type, int width, int height, const void* texels, bool renderTarget) = 0;
+    // Binds the texture to a unit for the following draws (null unbinds); unit 0 carries the
+    // picture and unit 1 the second picture that multiplies it. False for a unit the backend lacks.
     virtual bool SetTexture(int type, int unit, Texture* texture) = 0;
+    // A render-target texture becomes where the following draws go (and the result is false); any
+    // other texture or null returns to the frame. True only for a texture that is not a render target.
     virtual bool SetRenderTarget(int type, Texture* texture) = 0;
+    // A vertex buffer of count vertices of stride bytes laid out as layout says; dynamic when it
+    // is rewritten often.
     virtual Buffer* CreateBuffer(const VertexElement* layout, int stride, int count, bool dynamic) = 0;
+    // The vertices of the following draws; null unbinds.
     virtual bool SetBuffer(Buffer* buffer) = 0;
+    // An index buffer of count INDEX_16 or INDEX_32 indices.
     virtual IndexBuffer* CreateIndexBuffer(int type, int count, bool dynamic) = 0;
+    // The indices of the following draws; null makes draws read the vertices in order.
     virtual bool SetIndexBuffer(IndexBuffer* buffer) = 0;
+    // A program from a vertex and a pixel stage file; null where the backend has no shaders.
     virtual Shader* LoadShader(const std::string& vertexFile, const std::string& pixelFile) = 0;
+    // An empty program to Compile or Load stages into and Finalize; null without shaders.
     virtual Shader* CreateShader() = 0;
+    // Draws with this program from now on; null returns to the backend's default programs, which
+    // follow the units bound (one or two textures).
     virtual bool SetShader(Shader* shader) = 0;
+    // Up to 255 characters in the font at (x, y) in 2D, '\n' starting a new line; alignment 1
+    // centres the text on x, 2 ends it at x, anything else starts it there. Nothing without a font.
     virtual bool DrawText(const std::string& text, float x, float y, braxVector colour, int alignment) = 0;
+    // count triangles (3 x count vertices, or indices when an index buffer is bound) from start;
+    // POLYGON_POINTSPRITES draws count sprites where CAPABILITY_POINTSPRITES is set, else is false.
     virtual bool Draw(int polygonType, int start, int count) = 0;
+    // The picture's u and v ranges stretched over the rectangle (x, y, w, h) in 2D; a null
+    // texture draws nothing.
     virtual bool DrawRect(Texture* texture, float x, float y, float w, float h, float uLeft, float uRight,
                           float vTop, float vBottom) = 0;
+    // GraphicsCapability bits: bit 0 (CAPABILITY_POINTSPRITES) says Draw takes point sprites.
     virtual int GetCapabilities() = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/GameContext.h"
 #include "engine/Helpers.h"
 #include "engine/TaskManager.h"
+#include "game/world/GameProgress.h"
 #include "game/world/Scene.h"
 #include "game/world/braxWeapon.h"
 #include "sound/Sound.h"

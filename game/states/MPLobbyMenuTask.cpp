@@ -7,6 +7,7 @@
 #include "engine/graphics/TextureFile.h"
 #include "game/states/Gui.h"
 #include "game/states/MenuTextures.h"
+#include "game/world/GameProgress.h"
 
 #include <cmath>
 

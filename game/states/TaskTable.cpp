@@ -6,6 +6,7 @@
 #include "game/states/MainMenuTask.h"
 #include "game/states/MPLobbyMenuTask.h"
 #include "game/states/OptionsMenuTask.h"
+#include "game/world/GameProgress.h"
 
 namespace braxGame {
 
@@ -19,6 +20,16 @@ void RegisterGameTasks(TaskManager* manager)
     manager->RegisterTask(OptionsMenuTask::Create, TASK_OPTIONS);
     manager->RegisterTask(MPLobbyMenuTask::Create, TASK_LOBBY);
     manager->RegisterTask(LoadingTask::Create, TASK_LOADING);
+}
+
+GameProgress& NewGameProgress()
+{
+    // One program runs one game at a time, so one record serves every Application; each starts
+    // it afresh.
+    static GameProgress progress;
+    progress = GameProgress();
+    progress.NewGame();
+    return progress;
 }
 
 } // namespace braxGame

@@ -72,6 +72,7 @@ public:
     std::vector<SceneObject>& GetProps() { return props; }
     const std::vector<SceneObject>& GetPropTypes() const { return propTypes; }
     const std::vector<SceneMesh>& GetMeshes() const { return meshes; }
+    const std::vector<SceneMaterial>& GetMaterials() const { return materials; }
 
     // Written by the in-game task before Update and Draw.
     braxVector cameraPosition = braxVector(0, 0, 0, 1);

@@ -21,6 +21,7 @@ class Shader_d3d11;
 // camera matrices, 2D rectangle and text buffers, the font and the three built-in programs.
 // A device whose construction stopped early stays harmless: operations that need the missing
 // Direct3D objects do nothing.
+// Not here: point sprites (Draw refuses them), cube textures, texture units other than 0 and 1.
 class Graphics_d3d11 : public Graphics {
 public:
     explicit Graphics_d3d11(Window* window);

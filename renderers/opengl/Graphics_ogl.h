@@ -13,6 +13,7 @@ class Window;
 // The OpenGL 3.0 device: a legacy context with GLSL 1.30 programs, vertex buffer objects and
 // optional framebuffer objects. A device whose set-up failed logs why and then refuses every
 // operation (false or null) until it is deleted.
+// Not here: point sprites (Draw refuses them), cube textures; render targets need framebuffer objects.
 class Graphics_ogl : public Graphics {
 public:
     // Takes ownership of the context.

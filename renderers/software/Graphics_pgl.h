@@ -17,6 +17,7 @@ class Window;
 // The software graphics device: the PseudoGL rasterizer draws into a frame buffer of the
 // window's size, which a presenter shows in the window (Direct2D on Windows). No shaders, no
 // render targets. A presenter that cannot show anything leaves the device fully usable.
+// Not here: shaders, render targets (the flag is ignored), cube textures, texture units past 1.
 class Graphics_pgl : public Graphics {
 public:
     explicit Graphics_pgl(Window* window);

@@ -3,6 +3,7 @@
 #include "engine/KeyCodes.h"
 #include "engine/TaskManager.h"
 #include "engine/Window_null.h"
+#include "game/world/GameProgress.h"
 #include "tests/support/RecordingTask.h"
 #include "tests/support/ScratchDir.h"
 
@@ -97,10 +98,20 @@ TEST_F(ApplicationTest, MissingOrEmptyConfigStartsOnDefaultsWithoutWritingTheFil
         EXPECT_EQ(context.nextCutscene, "Media\\splash.braxCutscene");
         EXPECT_EQ(context.afterCutsceneTask, TASK_MAINMENU);
         EXPECT_EQ(context.difficulty, 1.0f);
+        // A new game, whatever the run before left in the record (see the end of the loop).
+        EXPECT_TRUE(context.progress.newGame);
+        EXPECT_EQ(context.progress.sceneFile, "Media\\zindrel_0.braxScene");
+        EXPECT_EQ(context.progress.health, 100);
+        EXPECT_EQ(context.progress.difficulty, 1.0f);
+        EXPECT_TRUE(context.progress.savedActors.empty());
         EXPECT_EQ(TaskManager::Get()->pending, 1);
         EXPECT_EQ(TaskManager::Get()->requestedId, TASK_CUTSCENE);
 
         app->RunFrame();
+        app->context.progress.SetLevel("zindrel_1", "start");
+        app->context.progress.health = 5;
+        app->context.progress.difficulty = 2.0f;
+        app->context.progress.savedActors.resize(1);
         app.reset();
         EXPECT_EQ(std::filesystem::exists("config.ini"), configText != nullptr);
         EXPECT_EQ(dir.Read("config.ini"), "");

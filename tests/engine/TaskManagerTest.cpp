@@ -1,5 +1,6 @@
 #include "engine/GameContext.h"
 #include "engine/TaskManager.h"
+#include "game/world/GameProgress.h"
 #include "tests/support/RecordingTask.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@ protected:
     }
     void TearDown() override { TaskManager::Destroy(); }
 
-    GameContext context;
+    GameProgress progress;
+    GameContext context{progress};
     TaskManager* tasks = nullptr;
 };
 

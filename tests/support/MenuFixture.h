@@ -4,6 +4,7 @@
 #include "engine/KeyCodes.h"
 #include "engine/TaskManager.h"
 #include "engine/Window_null.h"
+#include "game/world/GameProgress.h"
 #include "tests/support/RecordingGraphics.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScratchDir.h"
@@ -14,7 +15,7 @@
 // manager, in a fresh directory: what a menu or cutscene task needs to run one frame at a time.
 struct MenuFixture {
     explicit MenuFixture(int width = 640, int height = 480)
-        : window(width, height, false, 0), graphics(width, height)
+        : window(width, height, false, 0), graphics(width, height), context(progress)
     {
         braxGame::TaskManager::Create();
         context.window = &window;
@@ -48,6 +49,7 @@ struct MenuFixture {
     braxGame::Window_null window;
     RecordingGraphics graphics;
     RecordingSoundPlayer sound;
+    braxGame::GameProgress progress;
     braxGame::GameContext context;
     braxGame::Input input;
 };

@@ -13,68 +13,11 @@ namespace {
 const uint32_t fileVersion = 1;
 
 void _Flag(BinaryWriter& out, bool set) { out.U8(set ? 1 : 0); }
-bool _ReadFlag(BinaryReader& in) { return in.I8() > 0; }
-
-bool _ReadString8(BinaryReader& in, std::string& text)
-{
-    const uint8_t n = in.U8();
-    text = in.Text(n);
-    return in.Ok();
-}
-
-bool _ReadString32(BinaryReader& in, std::string& text, std::string& error)
-{
-    const uint32_t n = in.U32();
-    if (!in.Ok() || !in.Fits(n, 1)) {
-        error = "text length beyond the end of the file";
-        in.Fail();
-        return false;
-    }
-    text = in.Text(n);
-    return in.Ok();
-}
-
-// Counts: not negative and, at minimum size per element, within the bytes left.
-bool _ReadCount(BinaryReader& in, int32_t& count, uint64_t minimumSize, const char* what, std::string& error)
-{
-    count = in.I32();
-    if (!in.Ok() || count < 0 || !in.Fits(static_cast<uint64_t>(count), minimumSize)) {
-        error = std::string("bad ") + what + " count";
-        in.Fail();
-        return false;
-    }
-    return true;
-}
-
-bool _Finish(BinaryReader& in, std::string& error)
-{
-    if (!in.Ok()) {
-        if (error.empty())
-            error = "file ends early";
-        return false;
-    }
-    if (in.Remaining() != 0) {
-        error = "trailing bytes after the last record";
-        return false;
-    }
-    return true;
-}
 
 void _WriteMagic(BinaryWriter& out, uint32_t magic)
 {
     out.U32(magic);
     out.U32(fileVersion);
-}
-
-bool _ReadMagic(BinaryReader& in, uint32_t magic, std::string& error)
-{
-    const uint32_t found = in.U32();
-    in.U32();
-    if (!in.Ok() || found != magic) {
-        error = "wrong magic number";
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -110,11 +53,6 @@ std::vector<uint32_t> Picture::Pixels() const
     return pixels;
 }
 
-bool Picture::operator==(const Picture& other) const
-{
-    return width == other.width && height == other.height && palette == other.palette && indices == other.indices;
-}
-
 void WritePictureBlock(BinaryWriter& out, const Picture& picture, IndexEncoding encoding)
 {
     out.I32(static_cast<int32_t>(picture.palette.size()));
@@ -137,58 +75,6 @@ void WritePictureBlock(BinaryWriter& out, const Picture& picture, IndexEncoding 
     }
 }
 
-bool ReadPictureBlock(BinaryReader& in, Picture& picture, std::string& error, IndexEncoding encoding)
-{
-    picture = Picture();
-    int32_t colours = 0;
-    if (!_ReadCount(in, colours, 4, "palette", error))
-        return false;
-    picture.palette.resize(colours);
-    for (auto& colour : picture.palette)
-        colour = in.U32();
-    picture.width = in.I32();
-    picture.height = in.I32();
-    if (!in.Ok() || picture.width <= 0 || picture.height <= 0 || picture.width > 8192 || picture.height > 8192) {
-        error = "bad picture size";
-        in.Fail();
-        return false;
-    }
-    const uint64_t pixels = static_cast<uint64_t>(picture.width) * picture.height;
-    if (encoding == IndexEncoding::Raw) {
-        if (!in.Fits(pixels, 2)) {
-            error = "picture indices beyond the end of the file";
-            in.Fail();
-            return false;
-        }
-        picture.indices.resize(pixels);
-        for (auto& index : picture.indices)
-            index = in.U16();
-    } else {
-        picture.indices.reserve(pixels);
-        while (picture.indices.size() < pixels && in.Ok()) {
-            const uint16_t index = in.U16();
-            const int32_t run = in.I32();
-            const uint64_t count = run <= 1 ? 1 : static_cast<uint64_t>(run);
-            if (picture.indices.size() + count > pixels) {
-                error = "run-length picture overruns its size";
-                in.Fail();
-                return false;
-            }
-            picture.indices.insert(picture.indices.end(), count, index);
-        }
-    }
-    if (!in.Ok()) {
-        error = "picture ends early";
-        return false;
-    }
-    for (uint16_t index : picture.indices)
-        if (index >= picture.palette.size()) {
-            error = "palette index beyond the palette";
-            return false;
-        }
-    return true;
-}
-
 void WriteEmbeddedPicture(BinaryWriter& out, const Picture* picture)
 {
     _Flag(out, picture != nullptr);
@@ -196,26 +82,11 @@ void WriteEmbeddedPicture(BinaryWriter& out, const Picture* picture)
         WritePictureBlock(out, *picture);
 }
 
-bool ReadEmbeddedPicture(BinaryReader& in, Picture& picture, bool& present, std::string& error)
-{
-    present = _ReadFlag(in);
-    picture = Picture();
-    return present ? ReadPictureBlock(in, picture, error) : in.Ok();
-}
-
 void WriteTextureFile(BinaryWriter& out, const Picture& picture)
 {
     _WriteMagic(out, textureMagic);
     out.U32(0);
     WritePictureBlock(out, picture);
-}
-
-bool ReadTextureFile(BinaryReader& in, Picture& picture, std::string& error)
-{
-    if (!_ReadMagic(in, textureMagic, error))
-        return false;
-    in.U32();
-    return ReadPictureBlock(in, picture, error) && _Finish(in, error);
 }
 
 // ---- scene ----
@@ -226,12 +97,6 @@ void VisNodeRecord::SetVisible(int32_t node)
     if (visibleWords.size() <= word)
         visibleWords.resize(word + 1, 0);
     visibleWords[word] |= 1u << (node % 4);
-}
-
-bool VisNodeRecord::IsVisible(int32_t node) const
-{
-    const size_t word = static_cast<size_t>(node / 4);
-    return node >= 0 && word < visibleWords.size() && (visibleWords[word] >> (node % 4) & 1u) != 0;
 }
 
 namespace {
@@ -251,34 +116,6 @@ void _WriteVisNode(BinaryWriter& out, const VisNodeRecord& node)
     if (!node.leaf)
         for (const auto& child : node.children)
             _WriteVisNode(out, child);
-}
-
-bool _ReadVisNode(BinaryReader& in, VisNodeRecord& node, std::string& error, int depth)
-{
-    if (depth > 32) {
-        error = "visibility tree too deep";
-        return false;
-    }
-    node.id = in.I32();
-    node.minX = in.F32();
-    node.maxX = in.F32();
-    node.minZ = in.F32();
-    node.maxZ = in.F32();
-    int32_t words = 0;
-    if (!_ReadCount(in, words, 4, "visible word", error))
-        return false;
-    node.visibleWords.resize(words);
-    for (auto& word : node.visibleWords)
-        word = in.U32();
-    in.U8();
-    node.leaf = _ReadFlag(in);
-    if (!node.leaf) {
-        node.children.resize(4);
-        for (auto& child : node.children)
-            if (!_ReadVisNode(in, child, error, depth + 1))
-                return false;
-    }
-    return in.Ok();
 }
 
 } // namespace
@@ -350,99 +187,6 @@ void WriteScene(BinaryWriter& out, const SceneFile& scene)
     out.I32(0); // no extra records, so no trailer either
 }
 
-bool ReadScene(BinaryReader& in, SceneFile& scene, std::string& error)
-{
-    scene = SceneFile();
-    if (!_ReadMagic(in, sceneMagic, error))
-        return false;
-    int32_t count = 0;
-    if (!_ReadCount(in, count, 14, "mesh", error))
-        return false;
-    scene.meshes.resize(count);
-    for (auto& mesh : scene.meshes) {
-        mesh.material = in.I32();
-        int32_t vertices = 0, indices = 0;
-        if (!_ReadCount(in, vertices, 28, "vertex", error))
-            return false;
-        mesh.vertices.resize(vertices);
-        for (auto& v : mesh.vertices)
-            for (float* f : {&v.x, &v.y, &v.z, &v.u, &v.v, &v.u2, &v.v2})
-                *f = in.F32();
-        if (!_ReadCount(in, indices, 2, "index", error))
-            return false;
-        mesh.indices.resize(indices);
-        for (auto& index : mesh.indices)
-            index = in.U16();
-        mesh.flag1 = in.U8();
-        mesh.flag2 = in.U8();
-    }
-    if (!_ReadCount(in, count, 6, "material", error))
-        return false;
-    scene.materials.resize(count);
-    for (auto& material : scene.materials) {
-        material.id = in.I32();
-        _ReadString8(in, material.textureName);
-        material.baseEmbedded = _ReadFlag(in);
-        if (material.baseEmbedded && !ReadPictureBlock(in, material.base, error))
-            return false;
-        const int8_t mode = in.I8();
-        material.hasSecond = mode > 0;
-        if (!material.hasSecond)
-            continue;
-        if (mode != 1 && mode != 2) {
-            error = "unknown second texture mode";
-            return false;
-        }
-        material.secondEncoding = static_cast<IndexEncoding>(mode);
-        _ReadString8(in, material.secondName);
-        material.secondEmbedded = _ReadFlag(in);
-        if (material.secondEmbedded && !ReadPictureBlock(in, material.second, error, material.secondEncoding))
-            return false;
-    }
-    scene.hasTree = in.I32() > 0;
-    if (scene.hasTree && !_ReadVisNode(in, scene.tree, error, 0))
-        return false;
-    if (!_ReadCount(in, count, 16, "prop", error))
-        return false;
-    scene.props.resize(count);
-    for (auto& prop : scene.props) {
-        prop.type = in.I32();
-        prop.x = in.F32();
-        prop.y = in.F32();
-        prop.z = in.F32();
-    }
-    if (!_ReadCount(in, count, 17, "actor spawn", error))
-        return false;
-    scene.spawns.resize(count);
-    for (auto& spawn : scene.spawns) {
-        spawn.type = in.I32();
-        spawn.x = in.F32();
-        spawn.y = in.F32();
-        spawn.z = in.F32();
-        if (_ReadFlag(in) && !_ReadString32(in, spawn.dialog, error))
-            return false;
-    }
-    if (!_ReadCount(in, count, 23, "trigger", error))
-        return false;
-    scene.triggers.resize(count);
-    for (auto& trigger : scene.triggers) {
-        _ReadString8(in, trigger.name);
-        trigger.kind = in.I32();
-        trigger.x = in.F32();
-        trigger.y = in.F32();
-        trigger.z = in.F32();
-        trigger.size = in.F32();
-        trigger.repeat = _ReadFlag(in);
-        if (_ReadFlag(in) && !_ReadString32(in, trigger.script, error))
-            return false;
-    }
-    if (!_ReadCount(in, count, 48, "extra record", error))
-        return false;
-    if (count > 0)
-        in.Skip(static_cast<size_t>(count) * 48 + 16);
-    return _Finish(in, error);
-}
-
 // ---- props ----
 
 void WriteProps(BinaryWriter& out, const std::vector<PropTypeRecord>& types)
@@ -475,45 +219,6 @@ void WriteProps(BinaryWriter& out, const std::vector<PropTypeRecord>& types)
         if (type.hasDestroyed)
             WritePictureBlock(out, type.destroyed);
     }
-}
-
-bool ReadProps(BinaryReader& in, std::vector<PropTypeRecord>& types, std::string& error)
-{
-    types.clear();
-    if (!_ReadMagic(in, propsMagic, error))
-        return false;
-    int32_t count = 0;
-    if (!_ReadCount(in, count, 40, "prop type", error))
-        return false;
-    types.resize(count);
-    for (auto& type : types) {
-        type.typeId = in.I32();
-        _ReadString8(in, type.name);
-        type.width = in.F32();
-        type.height = in.F32();
-        type.offsetX = in.F32();
-        type.offsetY = in.F32();
-        type.solid = _ReadFlag(in);
-        type.destructible = _ReadFlag(in);
-        type.explodes = _ReadFlag(in);
-        type.explosion = in.I32();
-        type.givesWeapon = _ReadFlag(in);
-        type.weapon = in.I32();
-        type.givesHealth = _ReadFlag(in);
-        type.amount = in.I32();
-        for (int slot = 0; slot < 2; ++slot) {
-            if (in.U8() != 1)
-                continue;
-            std::string& name = slot == 0 ? type.pictureName : type.destroyedName;
-            bool& has = slot == 0 ? type.hasPicture : type.hasDestroyed;
-            Picture& picture = slot == 0 ? type.picture : type.destroyed;
-            _ReadString8(in, name);
-            has = _ReadFlag(in);
-            if (has && !ReadPictureBlock(in, picture, error))
-                return false;
-        }
-    }
-    return _Finish(in, error);
 }
 
 // ---- actor definitions ----
@@ -549,43 +254,6 @@ void WriteNpcs(BinaryWriter& out, const std::vector<ActorTypeRecord>& types)
     }
 }
 
-bool ReadNpcs(BinaryReader& in, std::vector<ActorTypeRecord>& types, std::string& error)
-{
-    types.clear();
-    if (!_ReadMagic(in, npcMagic, error))
-        return false;
-    int32_t count = 0;
-    if (!_ReadCount(in, count, 47, "actor type", error))
-        return false;
-    types.resize(count);
-    for (auto& type : types) {
-        type.typeId = in.I32();
-        _ReadString8(in, type.name);
-        type.width = in.F32();
-        type.height = in.F32();
-        type.team = in.I32();
-        type.health = in.I32();
-        type.projectileValue = in.I32();
-        type.speed = in.F32();
-        type.attackInterval = in.F32();
-        type.projectile = in.I32();
-        type.bloodType = in.I32();
-        type.painPauses = _ReadFlag(in);
-        _ReadString8(in, type.attackSound);
-        _ReadString8(in, type.idleSound);
-        _ReadString8(in, type.repositionSound);
-        _ReadString8(in, type.deathSound);
-        type.hasSheet = in.U8() == 1;
-        if (!type.hasSheet)
-            continue;
-        _ReadString8(in, type.sheetName);
-        type.hasPicture = _ReadFlag(in);
-        if (type.hasPicture && !ReadPictureBlock(in, type.sheet, error))
-            return false;
-    }
-    return _Finish(in, error);
-}
-
 // ---- weapons ----
 
 namespace {
@@ -597,24 +265,6 @@ void _WriteFrames(BinaryWriter& out, const std::vector<Picture>& frames)
         WriteEmbeddedPicture(out, &frame);
 }
 
-bool _ReadFrames(BinaryReader& in, std::vector<Picture>& frames, std::string& error)
-{
-    int32_t count = 0;
-    if (!_ReadCount(in, count, 1, "frame", error))
-        return false;
-    frames.resize(count);
-    for (auto& frame : frames) {
-        bool present = false;
-        if (!ReadEmbeddedPicture(in, frame, present, error))
-            return false;
-        if (!present) {
-            error = "weapon frame without a picture";
-            return false;
-        }
-    }
-    return true;
-}
-
 void _WriteSet(BinaryWriter& out, const ParticleSetRecord& set)
 {
     out.F32(set.size);
@@ -622,15 +272,6 @@ void _WriteSet(BinaryWriter& out, const ParticleSetRecord& set)
     out.F32(set.speed);
     out.F32(set.lifetime);
     out.I32(set.count);
-}
-
-void _ReadSet(BinaryReader& in, ParticleSetRecord& set)
-{
-    set.size = in.F32();
-    set.sizeGrowth = in.F32();
-    set.speed = in.F32();
-    set.lifetime = in.F32();
-    set.count = in.I32();
 }
 
 } // namespace
@@ -685,68 +326,6 @@ void WriteWeapons(BinaryWriter& out, const WeaponsFile& file)
     }
 }
 
-bool ReadWeapons(BinaryReader& in, WeaponsFile& file, std::string& error)
-{
-    file = WeaponsFile();
-    if (!_ReadMagic(in, weaponsMagic, error))
-        return false;
-    int32_t count = 0;
-    if (!_ReadCount(in, count, 57, "weapon", error))
-        return false;
-    file.weapons.resize(count);
-    for (auto& weapon : file.weapons) {
-        _ReadString8(in, weapon.name);
-        weapon.damage = in.I32();
-        weapon.fireInterval = in.F32();
-        weapon.projectile = in.I32();
-        weapon.pellets = in.I32();
-        weapon.spread = in.F32();
-        weapon.maxAmmo = in.I32();
-        weapon.fireFrameTime = in.F32();
-        weapon.recoverTime = in.F32();
-        weapon.recoil = in.F32();
-        weapon.slot = in.I32();
-        weapon.shellKind = in.I32();
-        weapon.automatic = in.I32();
-        _ReadString8(in, weapon.fireSound);
-        if (!_ReadFrames(in, weapon.idleFrames, error) || !_ReadFrames(in, weapon.firingFrames, error) ||
-            !_ReadFrames(in, weapon.recoverFrames, error))
-            return false;
-    }
-    if (!_ReadCount(in, count, 27, "projectile", error))
-        return false;
-    file.projectiles.resize(count);
-    for (auto& projectile : file.projectiles) {
-        _ReadString8(in, projectile.name);
-        projectile.size = in.F32();
-        projectile.sizeGrowth = in.F32();
-        projectile.speed = in.F32();
-        projectile.gravity = in.F32();
-        projectile.range = in.F32();
-        projectile.explosion = in.I32();
-        if (!ReadEmbeddedPicture(in, projectile.particle, projectile.hasParticle, error) ||
-            !ReadEmbeddedPicture(in, projectile.trail, projectile.hasTrail, error))
-            return false;
-    }
-    for (auto& index : file.defaults)
-        index = in.I32();
-    if (!_ReadCount(in, count, 52, "explosion", error))
-        return false;
-    file.explosions.resize(count);
-    for (auto& explosion : file.explosions) {
-        _ReadString8(in, explosion.name);
-        _ReadSet(in, explosion.first);
-        _ReadSet(in, explosion.second);
-        explosion.damage = in.I32();
-        explosion.radius = in.F32();
-        _ReadString8(in, explosion.sound);
-        if (!ReadEmbeddedPicture(in, explosion.firstPicture, explosion.hasFirst, error) ||
-            !ReadEmbeddedPicture(in, explosion.secondPicture, explosion.hasSecond, error))
-            return false;
-    }
-    return _Finish(in, error);
-}
-
 // ---- cutscenes ----
 
 void WriteCutscene(BinaryWriter& out, const std::vector<CutscenePageRecord>& pages)
@@ -764,30 +343,6 @@ void WriteCutscene(BinaryWriter& out, const std::vector<CutscenePageRecord>& pag
         out.U32(0);
         WritePictureBlock(out, page.picture);
     }
-}
-
-bool ReadCutscene(BinaryReader& in, std::vector<CutscenePageRecord>& pages, std::string& error)
-{
-    pages.clear();
-    if (!_ReadMagic(in, cutsceneMagic, error))
-        return false;
-    int32_t count = 0;
-    if (!_ReadCount(in, count, 16, "page", error))
-        return false;
-    pages.resize(count);
-    for (auto& page : pages) {
-        page.time = in.F32();
-        if (!_ReadString32(in, page.text, error) || !_ReadString32(in, page.sound, error))
-            return false;
-        page.hasPicture = in.I32() > 0;
-        if (!page.hasPicture)
-            continue;
-        _ReadString8(in, page.pictureName);
-        in.U32();
-        if (!ReadPictureBlock(in, page.picture, error))
-            return false;
-    }
-    return _Finish(in, error);
 }
 
 // ---- what the engine relies on ----

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/BinaryReader.h"
 #include "engine/BinaryWriter.h"
 
 #include <array>
@@ -7,10 +6,8 @@
 #include <string>
 #include <vector>
 
-// The game's binary media formats as plain records, with one writer and one checking reader per
-// file kind. The content builder writes Media\ with it and tests build their fixtures with it.
-// Each Read* refuses a file that the game could not use as it is (wrong magic, counts beyond the
-// data, palette indices beyond the palette, trailing bytes) and says why in error.
+// The game's binary media formats as plain records, with one writer per file kind. The content
+// builder writes Media\ with it; the game's own readers read the files back.
 namespace braxGame {
 
 const uint32_t textureMagic = 0xFEE1DEAD;
@@ -30,21 +27,16 @@ struct Picture {
     // Builds the palette from the distinct colours; false when there are more than 65536.
     static bool FromPixels(const std::vector<uint32_t>& pixels, int width, int height, Picture& out);
     std::vector<uint32_t> Pixels() const;
-    bool operator==(const Picture& other) const;
 };
 
 enum class IndexEncoding { Raw = 1, RunLength = 2 };
 
 void WritePictureBlock(BinaryWriter& out, const Picture& picture, IndexEncoding encoding = IndexEncoding::Raw);
-bool ReadPictureBlock(BinaryReader& in, Picture& picture, std::string& error,
-                      IndexEncoding encoding = IndexEncoding::Raw);
 // The presence-byte variant the weapons file embeds (no picture: a single 0 byte).
 void WriteEmbeddedPicture(BinaryWriter& out, const Picture* picture);
-bool ReadEmbeddedPicture(BinaryReader& in, Picture& picture, bool& present, std::string& error);
 
 // .braxTexture: magic, a version, then the image body (an unused number, then the block).
 void WriteTextureFile(BinaryWriter& out, const Picture& picture);
-bool ReadTextureFile(BinaryReader& in, Picture& picture, std::string& error);
 
 // Scene file.
 struct SceneVertex {
@@ -75,7 +67,6 @@ struct VisNodeRecord {
     std::vector<VisNodeRecord> children; // four for a node that is not a leaf
 
     void SetVisible(int32_t node);
-    bool IsVisible(int32_t node) const;
 };
 struct PlacedPropRecord {
     int32_t type = 0;
@@ -103,7 +94,6 @@ struct SceneFile {
     std::vector<TriggerRecord> triggers;
 };
 void WriteScene(BinaryWriter& out, const SceneFile& scene);
-bool ReadScene(BinaryReader& in, SceneFile& scene, std::string& error);
 
 // Props file.
 struct PropTypeRecord {
@@ -124,7 +114,6 @@ struct PropTypeRecord {
     Picture destroyed;
 };
 void WriteProps(BinaryWriter& out, const std::vector<PropTypeRecord>& types);
-bool ReadProps(BinaryReader& in, std::vector<PropTypeRecord>& types, std::string& error);
 
 // Actor definitions file.
 struct ActorTypeRecord {
@@ -142,7 +131,6 @@ struct ActorTypeRecord {
     Picture sheet;
 };
 void WriteNpcs(BinaryWriter& out, const std::vector<ActorTypeRecord>& types);
-bool ReadNpcs(BinaryReader& in, std::vector<ActorTypeRecord>& types, std::string& error);
 
 // Weapons file.
 struct WeaponRecord {
@@ -188,7 +176,6 @@ struct WeaponsFile {
     std::vector<ExplosionRecord> explosions;
 };
 void WriteWeapons(BinaryWriter& out, const WeaponsFile& file);
-bool ReadWeapons(BinaryReader& in, WeaponsFile& file, std::string& error);
 
 // Cutscene file.
 struct CutscenePageRecord {
@@ -200,7 +187,6 @@ struct CutscenePageRecord {
     Picture picture;
 };
 void WriteCutscene(BinaryWriter& out, const std::vector<CutscenePageRecord>& pages);
-bool ReadCutscene(BinaryReader& in, std::vector<CutscenePageRecord>& pages, std::string& error);
 
 // What the engine relies on beyond the byte layout. Each returns an empty text when the records
 // are fine, else one message naming the record ("mesh 3: ...").

@@ -8,6 +8,7 @@
 #include "engine/Window_null.h"
 #include "engine/graphics/TextureFile.h"
 #include "game/world/ActorDefinitions.h"
+#include "game/world/GameProgress.h"
 #include "game/world/Scene.h"
 #include "game/world/braxWeapon.h"
 #include "tests/support/LevelFiles.h"

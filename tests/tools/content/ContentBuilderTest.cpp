@@ -1,9 +1,14 @@
+#include "engine/BinaryReader.h"
+#include "engine/ContentFile.h"
 #include "engine/graphics/TextureFile.h"
+#include "game/states/CutSceneTask.h"
+#include "game/world/ActorDefinitions.h"
 #include "game/world/Scene.h"
+#include "game/world/Trigger.h"
+#include "game/world/braxWeapon.h"
 #include "tools/content/ContentBuilder.h"
-#include "tools/content/LevelBuilder.h"
-#include "tools/media/MediaFiles.h"
 #include "tests/support/FakeWeapons.h"
+#include "tests/support/MenuFixture.h"
 #include "tests/support/RecordingGraphics.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScratchDir.h"
@@ -11,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +44,26 @@ std::string ReadText(const fs::path& path)
     return text.str();
 }
 
+// The count of a definitions file's first list, which follows its header.
+size_t RecordCount(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = Load(path);
+    BinaryReader in(bytes);
+    in.Skip(CONTENT_HEADER_BYTES);
+    return static_cast<size_t>(in.I32());
+}
+
+// A cutscene as its task reads it, with a recording device and sound player.
+struct LoadedCutscene : MenuFixture {
+    explicit LoadedCutscene(const std::string& path)
+    {
+        context.nextCutscene = path;
+        task.Init(&context);
+    }
+    ~LoadedCutscene() { task.Shutdown(); }
+    CutSceneTask task;
+};
+
 // The whole campaign, built once for the tests that read it back.
 class BuiltMedia : public ::testing::Test {
 protected:
@@ -56,6 +82,14 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(built) << problem; }
     static std::string Media(const std::string& name) { return out + "/Media/" + name; }
+    // The sound files the game asked for ("Media\\Sounds\\...") are in the built Media folder.
+    static void ExpectSoundsExist(const std::vector<std::string>& files)
+    {
+        for (std::string file : files) {
+            std::replace(file.begin(), file.end(), '\\', '/');
+            EXPECT_TRUE(fs::exists(out + "/" + file)) << file;
+        }
+    }
 
     static std::string out, problem;
     static bool built;
@@ -65,14 +99,15 @@ bool BuiltMedia::built = false;
 
 } // namespace
 
-TEST_F(BuiltMedia, EveryFileReadsBackWithTheFormatRules)
+TEST_F(BuiltMedia, EveryFileReadsBackThroughTheGamesReaders)
 {
+    ScratchDir logs; // the game's readers log what they refuse
+    RecordingGraphics graphics;
     int textures = 0, scenes = 0, cutscenes = 0, sounds = 0;
     for (const auto& item : fs::recursive_directory_iterator(out + "/Media")) {
         if (!item.is_regular_file())
             continue;
         const std::string path = item.path().string(), ext = item.path().extension().string();
-        std::string error;
         if (ext == ".ogg") {
             OggVorbis_File vorbis;
             ASSERT_EQ(ov_fopen(path.c_str(), &vorbis), 0) << path;
@@ -80,43 +115,38 @@ TEST_F(BuiltMedia, EveryFileReadsBackWithTheFormatRules)
             EXPECT_EQ(ov_info(&vorbis, -1)->channels, 1);
             ov_clear(&vorbis);
             ++sounds;
-            continue;
-        }
-        const std::vector<uint8_t> bytes = Load(path);
-        BinaryReader in(bytes);
-        if (ext == ".braxTexture") {
-            Picture picture;
-            EXPECT_TRUE(ReadTextureFile(in, picture, error)) << path << ": " << error;
-            // The game's own loader gives the same texels.
-            RecordingGraphics graphics;
+        } else if (ext == ".braxTexture") {
             std::unique_ptr<Texture> texture(LoadTexture(path, &graphics, false));
-            ASSERT_NE(texture, nullptr) << path;
-            EXPECT_EQ(static_cast<FakeTexture*>(texture.get())->texels, picture.Pixels()) << path;
+            EXPECT_NE(texture, nullptr) << path;
             ++textures;
         } else if (ext == ".braxScene") {
-            SceneFile scene;
-            ASSERT_TRUE(ReadScene(in, scene, error)) << path << ": " << error;
-            EXPECT_EQ(ValidateScene(scene), "") << path;
+            Scene scene(2);
+            ASSERT_TRUE(scene.LoadScene(&graphics, path)) << path;
+            for (const SceneMesh& mesh : scene.GetMeshes())
+                EXPECT_LT(static_cast<size_t>(mesh.materialIndex), scene.GetMaterials().size()) << path;
             ++scenes;
         } else if (ext == ".braxCutscene") {
-            std::vector<CutscenePageRecord> pages;
-            EXPECT_TRUE(ReadCutscene(in, pages, error)) << path << ": " << error;
-            EXPECT_FALSE(pages.empty());
+            LoadedCutscene cutscene(path);
+            EXPECT_FALSE(cutscene.task.Pages().empty()) << path;
             ++cutscenes;
         } else if (ext == ".braxProps") {
-            std::vector<PropTypeRecord> props;
-            EXPECT_TRUE(ReadProps(in, props, error)) << error;
+            Scene scene(2);
+            ASSERT_TRUE(scene.LoadProps(&graphics, nullptr, path));
+            EXPECT_EQ(scene.GetPropTypes().size(), RecordCount(path)) << "every entry read whole";
         } else if (ext == ".braxNPCs") {
-            std::vector<ActorTypeRecord> actors;
-            EXPECT_TRUE(ReadNpcs(in, actors, error)) << error;
+            Scene scene(2);
+            ASSERT_TRUE(scene.LoadActors(&graphics, nullptr, nullptr, path));
+            EXPECT_EQ(static_cast<size_t>(scene.GetActorManager().TypeCount()), RecordCount(path));
         } else if (ext == ".braxWeapons") {
-            WeaponsFile weapons;
-            EXPECT_TRUE(ReadWeapons(in, weapons, error)) << error;
-            EXPECT_EQ(ValidateWeapons(weapons), "");
+            Scene scene(2);
+            braxWeapon weapons(&scene.GetParticleManager(), &scene, nullptr);
+            ASSERT_TRUE(weapons.LoadWeapons(&graphics, nullptr, path));
+            EXPECT_EQ(weapons.weapons.size(), RecordCount(path));
         } else {
             ADD_FAILURE() << "unexpected file " << path;
         }
     }
+    EXPECT_EQ(logs.Read("Log.txt"), "");
     EXPECT_GE(scenes, 2);
     EXPECT_GE(cutscenes, 3);
     EXPECT_GE(textures, 27);
@@ -127,14 +157,12 @@ TEST_F(BuiltMedia, EveryFileReadsBackWithTheFormatRules)
 
 TEST_F(BuiltMedia, FontAtlasHoldsWhiteGlyphsInTheirCells)
 {
-    const std::vector<uint8_t> bytes = Load(Media("font.braxTexture"));
-    BinaryReader in(bytes);
-    Picture font;
-    std::string error;
-    ASSERT_TRUE(ReadTextureFile(in, font, error)) << error;
-    ASSERT_EQ(font.width, 256);
-    ASSERT_EQ(font.height, 256);
-    const std::vector<uint32_t> pixels = font.Pixels();
+    RecordingGraphics graphics;
+    std::unique_ptr<Texture> font(LoadTexture(Media("font.braxTexture"), &graphics, false));
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(font->GetWidth(), 256);
+    ASSERT_EQ(font->GetHeight(), 256);
+    const std::vector<uint32_t>& pixels = static_cast<FakeTexture*>(font.get())->texels;
     auto coverage = [&](int c) {
         int lit = 0;
         const int x0 = (c % 16) * 16, y0 = (c / 16 - 2) * 16;
@@ -154,89 +182,79 @@ TEST_F(BuiltMedia, FontAtlasHoldsWhiteGlyphsInTheirCells)
 
 TEST_F(BuiltMedia, CampaignHoldsWhatTheGameNeeds)
 {
-    std::string error;
-    WeaponsFile weapons;
-    const auto weaponBytes = Load(Media("Vantor.braxWeapons"));
-    BinaryReader weaponsIn(weaponBytes);
-    ASSERT_TRUE(ReadWeapons(weaponsIn, weapons, error));
+    ScratchDir logs;
+    RecordingGraphics graphics;
+    RecordingSoundPlayer sounds;
+    Scene world(2);
+    braxWeapon weapons(&world.GetParticleManager(), &world, nullptr);
+    ASSERT_TRUE(weapons.LoadWeapons(&graphics, &sounds, Media("Vantor.braxWeapons")));
     ASSERT_GE(weapons.weapons.size(), 3u);
     bool multiPellet = false, explosive = false;
     for (const auto& w : weapons.weapons) {
         multiPellet = multiPellet || w.pellets > 1;
-        explosive = explosive || weapons.projectiles[w.projectile].explosion >= 0;
+        explosive = explosive || weapons.projectiles.at(w.projectileIndex).explosionIndex >= 0;
     }
     EXPECT_TRUE(multiPellet);
     EXPECT_TRUE(explosive);
+    ASSERT_GE(weapons.explosions.size(), 16u);
     EXPECT_EQ(weapons.explosions[15].name, "mech_gibs");
 
-    std::vector<ActorTypeRecord> actors;
-    const auto actorBytes = Load(Media("Vantor.braxNPCs"));
+    // Actor types one by one, as the game reads them, for their sprite sheets.
+    std::vector<uint8_t> actorBytes;
+    ASSERT_TRUE(LoadContentFile(Media("Vantor.braxNPCs"), NPC_FILE_MAGIC, "NPC", actorBytes));
     BinaryReader actorsIn(actorBytes);
-    ASSERT_TRUE(ReadNpcs(actorsIn, actors, error));
+    actorsIn.Skip(CONTENT_HEADER_BYTES);
+    const int32_t actorCount = actorsIn.I32();
     std::set<int32_t> enemyKinds;
-    for (const auto& a : actors) {
-        ASSERT_TRUE(a.hasPicture) << a.name;
-        EXPECT_EQ(a.sheet.width % 4, 0);
-        EXPECT_EQ(a.sheet.height % 4, 0);
-        for (const std::string* sound : {&a.attackSound, &a.idleSound, &a.repositionSound, &a.deathSound})
-            EXPECT_TRUE(sound->empty() || fs::exists(Media("Sounds/" + *sound))) << *sound;
-        if (a.team > 0)
-            enemyKinds.insert(a.typeId);
+    for (int32_t i = 0; i < actorCount; ++i) {
+        Actor type;
+        ActorTypeSheet sheet;
+        ASSERT_TRUE(ReadActorType(actorsIn, &graphics, &sounds, type, sheet));
+        ASSERT_NE(sheet.picture, nullptr) << type.typeName;
+        EXPECT_EQ(sheet.picture->GetWidth() % 4, 0);
+        EXPECT_EQ(sheet.picture->GetHeight() % 4, 0);
+        if (type.team > 0)
+            enemyKinds.insert(type.typeIndex);
     }
+    EXPECT_EQ(actorsIn.Remaining(), 0u);
     EXPECT_GE(enemyKinds.size(), 2u);
-    for (const auto& x : weapons.explosions)
-        EXPECT_TRUE(x.sound.empty() || fs::exists(Media("Sounds/" + x.sound))) << x.sound;
+    ExpectSoundsExist(sounds.files);
 
-    bool secondRaw = false, secondRuns = false;
     for (const char* level : {"zindrel_0.braxScene", "zindrel_1.braxScene"}) {
-        SceneFile scene;
-        const auto bytes = Load(Media(level));
-        BinaryReader in(bytes);
-        ASSERT_TRUE(ReadScene(in, scene, error)) << error;
-        EXPECT_TRUE(scene.hasTree);
+        SCOPED_TRACE(level);
+        Scene scene(2);
+        ASSERT_TRUE(scene.LoadScene(&graphics, Media(level)));
+        ASSERT_TRUE(scene.LoadActors(&graphics, nullptr, nullptr, Media("Vantor.braxNPCs")));
+        EXPECT_FALSE(scene.GetVisibilityRoot().leaf);
         bool entry = false, dialogueEvent = false;
-        for (const auto& t : scene.triggers) {
-            entry = entry || t.kind == 0;
-            int line = 0;
-            EXPECT_EQ(CheckLuaScript(t.script, line), "") << t.name;
-        }
-        for (const auto& m : scene.materials)
-            if (m.secondEmbedded)
-                (m.secondEncoding == IndexEncoding::Raw ? secondRaw : secondRuns) = true;
-        for (const auto& s : scene.spawns)
-            dialogueEvent = dialogueEvent || s.dialog.find('<') != std::string::npos;
-        EXPECT_TRUE(entry) << level;
-        EXPECT_TRUE(dialogueEvent) << level;
-        EXPECT_FALSE(scene.props.empty());
+        for (const Trigger& t : scene.GetScriptManager().Triggers())
+            entry = entry || t.kind == TRIGGER_ENTRY_POINT;
+        for (int i = 0; i < scene.GetActorManager().ActorCount(); ++i)
+            dialogueEvent = dialogueEvent || scene.GetActorManager().GetActor(i)->dialogText.find('<') != std::string::npos;
+        EXPECT_TRUE(entry);
+        EXPECT_TRUE(dialogueEvent);
+        EXPECT_FALSE(scene.GetProps().empty());
     }
-    EXPECT_TRUE(secondRaw);
-    EXPECT_TRUE(secondRuns);
+    EXPECT_EQ(logs.Read("Log.txt"), ""); // every trigger script compiled
 
     // Start-up splash pages run on their own; the story intro waits for the use key.
     for (const auto& [name, waits] : {std::make_pair("splash", false), std::make_pair("zindrel_0", true)}) {
-        std::vector<CutscenePageRecord> pages;
-        const auto bytes = Load(Media(std::string(name) + ".braxCutscene"));
-        BinaryReader in(bytes);
-        ASSERT_TRUE(ReadCutscene(in, pages, error)) << error;
-        for (const auto& page : pages) {
+        LoadedCutscene cutscene(Media(std::string(name) + ".braxCutscene"));
+        ASSERT_FALSE(cutscene.task.Pages().empty()) << name;
+        for (const auto& page : cutscene.task.Pages()) {
             EXPECT_EQ(page.time == 0, waits) << name;
-            EXPECT_TRUE(page.hasPicture) << name;
-            EXPECT_TRUE(page.sound.empty() || fs::exists(Media("Sounds/" + page.sound))) << page.sound;
+            EXPECT_NE(page.picture, nullptr) << name;
         }
+        ExpectSoundsExist(cutscene.sound.files);
     }
 }
 
 TEST_F(BuiltMedia, LevelsLeadFromOneToTheNextAndBackToTheMenu)
 {
+    // Level files keep their trigger scripts as written.
     auto scripts = [](const char* level) {
-        SceneFile scene;
-        std::string error, all;
-        const auto bytes = Load(Media(level));
-        BinaryReader in(bytes);
-        EXPECT_TRUE(ReadScene(in, scene, error)) << error;
-        for (const auto& t : scene.triggers)
-            all += t.script;
-        return all;
+        const std::vector<uint8_t> bytes = Load(Media(level));
+        return std::string(bytes.begin(), bytes.end());
     };
     const std::string first = scripts("zindrel_0.braxScene"), last = scripts("zindrel_1.braxScene");
     EXPECT_NE(first.find("OpenLevel(\"zindrel_1"), std::string::npos);

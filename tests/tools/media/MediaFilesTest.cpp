@@ -1,9 +1,24 @@
 #include "tools/media/MediaFiles.h"
+#include "engine/BinaryReader.h"
+#include "engine/ContentFile.h"
+#include "engine/graphics/TextureFile.h"
+#include "game/states/CutSceneTask.h"
+#include "game/world/ActorDefinitions.h"
+#include "game/world/Scene.h"
+#include "game/world/SceneObject.h"
+#include "game/world/braxWeapon.h"
+#include "tests/support/LevelFiles.h"
+#include "tests/support/MenuFixture.h"
+#include "tests/support/RecordingGraphics.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <memory>
+
+// What the writers put down is read back by the game's own readers.
 
 using namespace braxGame;
 
@@ -22,6 +37,12 @@ Picture MakePicture(int w, int h, uint32_t seed)
 uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at)
 {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+const std::vector<uint32_t>& Texels(Texture* texture)
+{
+    static const std::vector<uint32_t> none;
+    return texture ? static_cast<FakeTexture*>(texture)->texels : none;
 }
 
 SceneMeshRecord Quad(int32_t material)
@@ -74,48 +95,36 @@ SceneFile FullScene()
     return scene;
 }
 
+// The body of a definitions file, after its header and count, for the game's entry readers.
+BinaryReader DefinitionEntries(const BinaryWriter& file, int32_t& count)
+{
+    BinaryReader in(file.Data());
+    in.Skip(CONTENT_HEADER_BYTES);
+    count = in.I32();
+    return in;
+}
+
 } // namespace
 
-TEST(MediaFiles, PicturesRoundTripInBothEncodingsAndRefuseBadIndices)
+TEST(MediaFiles, PicturesInBothEncodingsReadBackTexelForTexel)
 {
     const Picture picture = MakePicture(7, 5, 3);
-    for (IndexEncoding encoding : {IndexEncoding::Raw, IndexEncoding::RunLength}) {
+    for (auto [encoding, indices] : {std::make_pair(IndexEncoding::Raw, PaletteIndices::Raw),
+                                     std::make_pair(IndexEncoding::RunLength, PaletteIndices::RunLength)}) {
         BinaryWriter out;
         WritePictureBlock(out, picture, encoding);
         BinaryReader in(out.Data());
-        Picture back;
-        std::string error;
-        ASSERT_TRUE(ReadPictureBlock(in, back, error, encoding)) << error;
-        EXPECT_EQ(back, picture);
+        RecordingGraphics graphics;
+        Texture* texture = nullptr;
+        ASSERT_TRUE(ReadPalettePicture(&graphics, in, indices, false, texture, "picture"));
+        std::unique_ptr<Texture> owned(texture);
+        EXPECT_EQ(Texels(texture), picture.Pixels());
         EXPECT_EQ(in.Remaining(), 0u);
     }
-    // Runs of three give (index, 3) pairs; a run length of 0 or 1 fills one pixel.
+    // Runs of three give (index, 3) pairs.
     BinaryWriter runs;
     WritePictureBlock(runs, MakePicture(6, 1, 0), IndexEncoding::RunLength);
     EXPECT_EQ(runs.Size(), 4u + 2 * 4 + 8 + 2 * 6u); // two colours, two runs
-    BinaryWriter zeroRun;
-    zeroRun.I32(2);
-    zeroRun.U32(0xFF000000u);
-    zeroRun.U32(0xFFFFFFFFu);
-    zeroRun.I32(2);
-    zeroRun.I32(1);
-    zeroRun.U16(1);
-    zeroRun.I32(0);
-    zeroRun.U16(0);
-    zeroRun.I32(1);
-    BinaryReader zeroIn(zeroRun.Data());
-    Picture filled;
-    std::string error;
-    ASSERT_TRUE(ReadPictureBlock(zeroIn, filled, error, IndexEncoding::RunLength)) << error;
-    EXPECT_EQ(filled.indices, (std::vector<uint16_t>{1, 0}));
-
-    Picture broken = picture;
-    broken.indices[3] = static_cast<uint16_t>(broken.palette.size());
-    BinaryWriter bad;
-    WritePictureBlock(bad, broken);
-    BinaryReader badIn(bad.Data());
-    EXPECT_FALSE(ReadPictureBlock(badIn, filled, error));
-    EXPECT_EQ(error, "palette index beyond the palette");
 }
 
 TEST(MediaFiles, TextureFileHasTheGamesLayout)
@@ -133,52 +142,66 @@ TEST(MediaFiles, TextureFileHasTheGamesLayout)
     EXPECT_EQ(U32At(bytes, 28), 1u);          // height
     EXPECT_EQ(bytes[32] | bytes[33] << 8, 0);
     EXPECT_EQ(bytes[34] | bytes[35] << 8, 1);
-    Picture back;
-    std::string error;
-    BinaryReader in(bytes);
-    ASSERT_TRUE(ReadTextureFile(in, back, error)) << error;
-    EXPECT_EQ(back.Pixels(), (std::vector<uint32_t>{0x80112233u, 0xFF445566u}));
 
-    std::vector<uint8_t> wrong = bytes;
-    wrong[0] ^= 1;
-    BinaryReader wrongIn(wrong);
-    EXPECT_FALSE(ReadTextureFile(wrongIn, back, error));
-    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
-    BinaryReader cutIn(cut);
-    EXPECT_FALSE(ReadTextureFile(cutIn, back, error));
+    ScratchDir dir;
+    dir.Write("picture.braxTexture", Bytes(out));
+    RecordingGraphics graphics;
+    std::unique_ptr<Texture> texture(LoadTexture("picture.braxTexture", &graphics, false));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(Texels(texture.get()), (std::vector<uint32_t>{0x80112233u, 0xFF445566u}));
 }
 
-TEST(MediaFiles, SceneRoundTripsWithEverySection)
+TEST(MediaFiles, SceneReadsBackWithEverySection)
 {
-    const SceneFile scene = FullScene();
-    EXPECT_EQ(ValidateScene(scene), "");
+    const SceneFile file = FullScene();
+    EXPECT_EQ(ValidateScene(file), "");
     BinaryWriter out;
-    WriteScene(out, scene);
+    WriteScene(out, file);
     EXPECT_EQ(U32At(out.Data(), 0), 0xDEFEC8EDu);
     EXPECT_EQ(U32At(out.Data(), 8), 2u); // mesh count right after the magic and second value
     // First mesh: material, vertex count, 4 x 28 bytes, index count, 6 indices, two flags.
     EXPECT_EQ(U32At(out.Data(), 12 + 4 + 4 + 112), 6u);
+    ActorTypeRecord robot, elder;
+    BinaryWriter npcs;
+    WriteNpcs(npcs, {robot, elder});
 
-    BinaryReader in(out.Data());
-    SceneFile back;
-    std::string error;
-    ASSERT_TRUE(ReadScene(in, back, error)) << error;
-    ASSERT_EQ(back.meshes.size(), 2u);
-    EXPECT_EQ(back.meshes[1].indices, scene.meshes[1].indices);
-    EXPECT_FLOAT_EQ(back.meshes[0].vertices[2].u2, 1.0f);
-    ASSERT_EQ(back.materials.size(), 2u);
-    EXPECT_EQ(back.materials[0].second, scene.materials[0].second);
-    EXPECT_EQ(back.materials[0].secondEncoding, IndexEncoding::RunLength);
-    EXPECT_FALSE(back.materials[1].baseEmbedded);
-    ASSERT_FALSE(back.tree.leaf);
-    ASSERT_EQ(back.tree.children.size(), 4u);
-    EXPECT_TRUE(back.tree.children[2].IsVisible(6)); // word 1, bit 2
-    EXPECT_EQ(back.tree.children[2].visibleWords, (std::vector<uint32_t>{1u << 3, 1u << 2}));
-    EXPECT_EQ(back.spawns[0].dialog, "Hello <greet>there");
-    EXPECT_EQ(back.spawns[1].dialog, "");
-    EXPECT_EQ(back.triggers[1].script, "OpenLevel(\"next\")");
-    EXPECT_TRUE(back.triggers[1].repeat);
-    EXPECT_FLOAT_EQ(back.props[0].z, 3.5f);
+    ScratchDir dir;
+    dir.Write("level.braxScene", Bytes(out));
+    dir.Write("level.braxNPCs", Bytes(npcs));
+    RecordingGraphics graphics;
+    Scene scene(2);
+    ASSERT_TRUE(scene.LoadScene(&graphics, "level.braxScene"));
+    ASSERT_TRUE(scene.LoadActors(&graphics, nullptr, nullptr, "level.braxNPCs"));
+    EXPECT_EQ(dir.Read("Log.txt"), "");
+
+    const auto& meshes = scene.GetMeshes();
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_EQ(meshes[1].materialIndex, 1);
+    EXPECT_EQ(meshes[1].indices, file.meshes[1].indices);
+    EXPECT_FLOAT_EQ(meshes[0].vertices[2 * SceneMesh::FLOATS_PER_VERTEX + 6], 1.0f); // vertex 2's second u
+    const auto& materials = scene.GetMaterials();
+    ASSERT_EQ(materials.size(), 2u);
+    EXPECT_EQ(Texels(materials[0].baseTexture), file.materials[0].base.Pixels());
+    EXPECT_EQ(Texels(materials[0].secondTexture), file.materials[0].second.Pixels()); // stored as runs
+    EXPECT_EQ(materials[1].baseTexture, materials[0].baseTexture);
+    EXPECT_EQ(materials[1].secondTexture, materials[0].secondTexture);
+
+    VisNode& tree = scene.GetVisibilityRoot();
+    ASSERT_FALSE(tree.leaf);
+    ASSERT_NE(tree.children[2], nullptr);
+    EXPECT_EQ(tree.children[2]->visibleWords, (std::vector<uint32_t>{1u << 3, 1u << 2})); // 3 and 6
+
+    ActorManager& actors = scene.GetActorManager();
+    ASSERT_EQ(actors.ActorCount(), 2);
+    EXPECT_EQ(actors.GetActor(0)->dialogText, "Hello <greet>there");
+    EXPECT_EQ(actors.GetActor(1)->dialogText, "");
+    const auto& triggers = scene.GetScriptManager().Triggers();
+    ASSERT_EQ(triggers.size(), 2u);
+    EXPECT_EQ(triggers[1].name, "exit");
+    EXPECT_NE(triggers[1].luaState, nullptr); // the script came through whole and compiled
+    EXPECT_TRUE(triggers[1].repeat);
+    ASSERT_EQ(scene.GetProps().size(), 1u);
+    EXPECT_FLOAT_EQ(scene.GetProps()[0].position.z, 3.5f);
 }
 
 TEST(MediaFiles, SceneValidationRefusesWhatTheEngineCannotUse)
@@ -217,8 +240,9 @@ TEST(MediaFiles, SceneValidationRefusesWhatTheEngineCannotUse)
     }
 }
 
-TEST(MediaFiles, DefinitionFilesRoundTrip)
+TEST(MediaFiles, DefinitionFilesReadBack)
 {
+    RecordingGraphics graphics;
     PropTypeRecord barrel;
     barrel.typeId = 2;
     barrel.name = "barrel";
@@ -233,14 +257,18 @@ TEST(MediaFiles, DefinitionFilesRoundTrip)
     medkit.amount = 25;
     BinaryWriter props;
     WriteProps(props, {barrel, medkit});
-    std::vector<PropTypeRecord> propsBack;
-    std::string error;
-    BinaryReader propsIn(props.Data());
-    ASSERT_TRUE(ReadProps(propsIn, propsBack, error)) << error;
-    ASSERT_EQ(propsBack.size(), 2u);
-    EXPECT_EQ(propsBack[0].destroyed, barrel.destroyed);
+    EXPECT_EQ(U32At(props.Data(), 0), PROPS_FILE_MAGIC);
+    int32_t count = 0;
+    BinaryReader propsIn = DefinitionEntries(props, count);
+    ASSERT_EQ(count, 2);
+    std::vector<std::unique_ptr<Texture>> propTextures;
+    SceneObject propsBack[2];
+    for (SceneObject& type : propsBack)
+        ASSERT_TRUE(ReadPropType(propsIn, &graphics, propTextures, type, "props"));
+    EXPECT_EQ(propsIn.Remaining(), 0u);
+    EXPECT_EQ(Texels(propsBack[0].destroyedTexture), barrel.destroyed.Pixels());
     EXPECT_TRUE(propsBack[0].explodes);
-    EXPECT_FALSE(propsBack[1].hasPicture);
+    EXPECT_EQ(propsBack[1].texture, nullptr);
     EXPECT_EQ(propsBack[1].amount, 25);
 
     ActorTypeRecord robot;
@@ -252,13 +280,18 @@ TEST(MediaFiles, DefinitionFilesRoundTrip)
     ActorTypeRecord ghost; // no sheet at all
     BinaryWriter npcs;
     WriteNpcs(npcs, {robot, ghost});
-    std::vector<ActorTypeRecord> npcsBack;
-    BinaryReader npcsIn(npcs.Data());
-    ASSERT_TRUE(ReadNpcs(npcsIn, npcsBack, error)) << error;
-    EXPECT_EQ(npcsBack[0].sheet, robot.sheet);
-    EXPECT_EQ(npcsBack[0].attackSound, "zap.ogg");
+    EXPECT_EQ(U32At(npcs.Data(), 0), NPC_FILE_MAGIC);
+    BinaryReader npcsIn = DefinitionEntries(npcs, count);
+    ASSERT_EQ(count, 2);
+    Actor npcsBack[2];
+    ActorTypeSheet sheets[2];
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(ReadActorType(npcsIn, &graphics, nullptr, npcsBack[i], sheets[i]));
+    EXPECT_EQ(npcsIn.Remaining(), 0u);
+    EXPECT_EQ(Texels(sheets[0].picture.get()), robot.sheet.Pixels());
+    EXPECT_EQ(npcsBack[0].attackSoundName, "zap.ogg");
     EXPECT_EQ(npcsBack[0].bloodType, 15);
-    EXPECT_FALSE(npcsBack[1].hasSheet);
+    EXPECT_FALSE(sheets[1].present);
 
     std::vector<CutscenePageRecord> pages(2);
     pages[0].time = 2.5f;
@@ -270,13 +303,19 @@ TEST(MediaFiles, DefinitionFilesRoundTrip)
     BinaryWriter cutscene;
     WriteCutscene(cutscene, pages);
     EXPECT_EQ(U32At(cutscene.Data(), 0), 0xDEADFEEDu);
-    std::vector<CutscenePageRecord> pagesBack;
-    BinaryReader cutsceneIn(cutscene.Data());
-    ASSERT_TRUE(ReadCutscene(cutsceneIn, pagesBack, error)) << error;
+    MenuFixture f;
+    f.dir.Write("intro.braxCutscene", Bytes(cutscene));
+    f.context.nextCutscene = "intro.braxCutscene";
+    CutSceneTask task;
+    task.Init(&f.context);
+    const auto& pagesBack = task.Pages();
+    ASSERT_EQ(pagesBack.size(), 2u);
     EXPECT_EQ(pagesBack[0].text, pages[0].text);
-    EXPECT_EQ(pagesBack[0].picture, pages[0].picture);
-    EXPECT_FALSE(pagesBack[1].hasPicture);
+    EXPECT_EQ(pagesBack[0].soundName, "boom.ogg");
+    EXPECT_EQ(Texels(pagesBack[0].picture), pages[0].picture.Pixels());
+    EXPECT_EQ(pagesBack[1].picture, nullptr);
     EXPECT_EQ(pagesBack[1].time, 0.0f);
+    task.Shutdown();
 }
 
 namespace {
@@ -309,23 +348,31 @@ WeaponsFile SmallArsenal()
 
 } // namespace
 
-TEST(MediaFiles, WeaponsRoundTripAndEmbeddedPicturesMayBeAbsent)
+TEST(MediaFiles, WeaponsReadBackAndEmbeddedPicturesMayBeAbsent)
 {
     const WeaponsFile file = SmallArsenal();
     EXPECT_EQ(ValidateWeapons(file), "");
     BinaryWriter out;
     WriteWeapons(out, file);
-    WeaponsFile back;
-    std::string error;
-    BinaryReader in(out.Data());
-    ASSERT_TRUE(ReadWeapons(in, back, error)) << error;
-    EXPECT_EQ(back.weapons[0].recoverFrames.size(), 2u);
-    EXPECT_EQ(back.weapons[0].recoverFrames[1], file.weapons[0].recoverFrames[1]);
-    EXPECT_TRUE(back.projectiles[0].hasParticle);
-    EXPECT_FALSE(back.projectiles[0].hasTrail);
-    EXPECT_EQ(back.explosions.size(), 16u);
-    EXPECT_FALSE(back.explosions[15].hasFirst);
-    EXPECT_EQ(back.defaults, file.defaults);
+    ScratchDir dir;
+    dir.Write("weapons", Bytes(out));
+    RecordingGraphics graphics;
+    Scene scene(2);
+    braxWeapon back(&scene.GetParticleManager(), &scene, nullptr);
+    ASSERT_TRUE(back.LoadWeapons(&graphics, nullptr, "weapons"));
+    EXPECT_EQ(dir.Read("Log.txt"), "");
+    ASSERT_EQ(back.weapons.size(), 1u);
+    ASSERT_EQ(back.weapons[0].recoverFrames.size(), 2u);
+    EXPECT_EQ(Texels(back.weapons[0].recoverFrames[1]), file.weapons[0].recoverFrames[1].Pixels());
+    ASSERT_EQ(back.projectiles.size(), 1u);
+    EXPECT_GE(back.projectiles[0].particleTextureIndex, 0);
+    EXPECT_EQ(back.projectiles[0].trailTextureIndex, -1);
+    ASSERT_EQ(back.explosions.size(), 16u);
+    EXPECT_EQ(back.explosions[15].name, "x15");
+    EXPECT_EQ(back.explosions[15].firstTextureIndex, -1);
+    EXPECT_GE(back.explosions[14].firstTextureIndex, 0);
+    EXPECT_EQ(std::vector<int>(back.defaultExplosions, back.defaultExplosions + 4),
+              std::vector<int>(file.defaults.begin(), file.defaults.end()));
 
     BinaryWriter absent;
     WriteEmbeddedPicture(absent, nullptr);
