@@ -649,6 +649,7 @@ int main(int argc, char** argv)
         std::snprintf(self, sizeof self, "%s", argv[0]);
     const std::map<CellKey, double> llvmpipe = _RunLlvmpipe(options, self);
 
+    bool failed = false;
     std::printf("\n%-24s %-10s %3s | %9s %9s %8s | %9s %9s %8s | %6s\n", "workload", "size", "thr", "PGL ms",
                 "PGL Mpx/s", "PGL us/d", "llvm ms", "llvm Mpx/s", "llvm us/d", "ratio");
     std::printf("%s\n", std::string(120, '-').c_str());
@@ -672,6 +673,7 @@ int main(int argc, char** argv)
                     scene.draws.assign(static_cast<size_t>(frame.draws), DrawCall{});
                     scene.glDraws = scene.draws;
                     if (ours <= 0) {
+                        failed = true;
                         std::printf("%-24s %dx%d: not recorded (no Media in %s)\n", workloads[w].name, size.first,
                                     size.second, options.data.c_str());
                         break;
@@ -679,6 +681,7 @@ int main(int argc, char** argv)
                 }
                 const auto found = llvmpipe.find(CellKey(w, size.first, size.second, threads));
                 const double theirs = found == llvmpipe.end() ? 0 : found->second;
+                failed = failed || (!workloads[w].build && theirs <= 0);
                 const std::string sizeText = std::to_string(size.first) + "x" + std::to_string(size.second);
                 // Microseconds per draw call, for the workload made of many draws.
                 const double draws = static_cast<double>(scene.draws.size());
@@ -695,5 +698,5 @@ int main(int argc, char** argv)
             }
         }
     }
-    return 0;
+    return failed ? 1 : 0;
 }
