@@ -11,9 +11,11 @@ and from the OpenGL buffer swap); the readout is still on, so its drawing is par
 
 Usage: tools/bench-wine-fps.py [--renderers software,opengl3.0,direct3d11] [--seconds 15]
                                [--rounds 1] [--size 1280x720] [--exe PATH] [--media DIR]
+                               [--screenshots DIR]
 The default program is build/windows/game.exe and the Media folder build/native/Media (as the
 end-to-end tests find them). With --rounds N every renderer is measured N times, the renderers
-taking turns, so a spell of load from elsewhere falls on all of them. A measurement, not a test.
+taking turns, so a spell of load from elsewhere falls on all of them; --screenshots keeps a
+picture of the screen at the end of each measurement. A measurement, not a test.
 """
 
 import argparse
@@ -27,15 +29,40 @@ REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(REPO, "tests", "wine"))
 
 from bench import Bench, BenchError, wait_until  # noqa: E402
-from test_menus import MenuTest  # noqa: E402
 
-FPS_LINE = re.compile(rb"@ approx ([0-9.]+)fps")
+# "trace:fps:FUNCTION ... @ approx N fps": Direct3D 11 and Direct2D present through wined3d
+# (wined3d_cs_exec_present), which draws with OpenGL and so also swaps (wglSwapBuffers); the
+# OpenGL renderer only swaps. Each frame is counted from the first of these that a run reports.
+FPS_LINE = re.compile(rb"trace:fps:(\w+) .*?@ approx ([0-9.]+)fps")
+FPS_SOURCES = [b"wined3d_cs_exec_present", b"wglSwapBuffers"]
 RENDERERS = ["software", "opengl3.0", "direct3d11"]
+# The main menu's buttons in the order they were added (NEW GAME, CONTINUE, OPTIONS, EXIT, then
+# EASY, NORMAL, HARD): left edge and top row in window pixels, the same at any window height
+# from 480 to 959 (menu scale 1).
+BUTTONS = [(10, 7), (10, 32), (10, 57), (10, 82), (160, 7), (160, 32), (160, 57)]
 
 
 def selected_button(window):
-    """The main menu's highlighted button (the end-to-end menu test's reading), or None."""
-    return MenuTest.selected_button(MenuTest, window)
+    """Index of the highlighted (warm-coloured) button of the main menu, or None."""
+    image = window.screenshot()
+    selected = []
+    for index, (left, top) in enumerate(BUTTONS):
+        pixels = [image.pixel(x, top + 1) for x in range(left + 20, left + 130, 10)]
+        red = sum(p[0] for p in pixels) / len(pixels)
+        blue = sum(p[2] for p in pixels) / len(pixels)
+        if red > blue + 20:
+            selected.append(index)
+    return selected[0] if len(selected) == 1 else None
+
+
+def frame_rates(text):
+    """The fps figures of the first source that reported any."""
+    found = FPS_LINE.findall(text)
+    for source in FPS_SOURCES:
+        figures = [float(value) for function, value in found if function == source]
+        if figures:
+            return figures
+    return []
 
 
 def enter_first_level(run, window):
@@ -59,7 +86,7 @@ def enter_first_level(run, window):
         raise BenchError("the first level was not entered")
 
 
-def measure(bench, exe, media, renderer, size, seconds):
+def measure(bench, exe, media, renderer, size, seconds, screenshot=None):
     """The fps figures Wine reported while the player stood at the level's entry point."""
     config = ("screen_width %d\r\nscreen_height %d\r\nscreen_windowed 1\r\nscreen_showfps 1\r\n"
               "graphics_renderer_s %s\r\n" % (size[0], size[1], renderer))
@@ -72,7 +99,9 @@ def measure(bench, exe, media, renderer, size, seconds):
         start = len(run.read_file(".wine-stderr.txt") or b"")
         time.sleep(seconds)
         text = (run.read_file(".wine-stderr.txt") or b"")[start:]
-        figures = [float(value) for value in FPS_LINE.findall(text)]
+        figures = frame_rates(text)
+        if screenshot:
+            bench.screenshot(save_as=screenshot)
         window.close()
         run.wait(timeout=30)
         return figures
@@ -88,6 +117,7 @@ def main():
     parser.add_argument("--size", default="1280x720")
     parser.add_argument("--exe", default=os.path.join(REPO, "build", "windows", "game.exe"))
     parser.add_argument("--media", default=os.path.join(REPO, "build", "native", "Media"))
+    parser.add_argument("--screenshots", help="folder for a picture of each run at its end")
     args = parser.parse_args()
     renderers = args.renderers.split(",")
     size = tuple(int(n) for n in args.size.split("x"))
@@ -103,7 +133,9 @@ def main():
         for round_number in range(args.rounds):
             for renderer in renderers:
                 try:
-                    figures = measure(bench, args.exe, args.media, renderer, size, args.seconds)
+                    picture = (os.path.join(args.screenshots, "%s-%d.png" % (renderer, round_number + 1))
+                               if args.screenshots else None)
+                    figures = measure(bench, args.exe, args.media, renderer, size, args.seconds, picture)
                 except BenchError as error:
                     print("%-11s round %d: %s" % (renderer, round_number + 1, error))
                     continue
