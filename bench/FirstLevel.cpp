@@ -100,6 +100,9 @@ LevelRun::LevelRun(Application& app_, const BenchView& view_) : app(app_), view(
     app.context.difficulty = 1.0f;
     task.reset(new FPSGameTask());
     task->Init(&app.context);
+    // The software device fills new textures with noise from the same generator as the world's
+    // chance: seeded again, every device plays the same world.
+    std::srand(1);
     TaskManager::Get()->pending = 0;
     _HoldPose();
 }

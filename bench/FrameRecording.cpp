@@ -25,8 +25,7 @@ void FrameRecorder::StartFrame()
     textureIds.clear();
     bufferIds.clear();
     indexIds.clear();
-    pendingBufferCall = pendingIndexCall = -1;
-    boundBufferId = boundIndexId = -1;
+    vertices = indexes = Binding();
     recording = true;
     // What stays bound from the frame before.
     for (int unit : {0, 1}) {
@@ -67,16 +66,30 @@ int FrameRecorder::_Texture(Texture* texture)
     return textureIds[texture] = static_cast<int>(frame.textures.size()) - 1;
 }
 
+namespace {
+
+// The id of what a buffer holds now: the one recorded last for it when the bytes are the same,
+// else a new copy.
+template <class Key, class Data, class Copy>
+int _Contents(std::map<Key*, int>& ids, std::vector<Data>& list, Key* key, const std::vector<uint8_t>& bytes, Copy copy)
+{
+    auto found = ids.find(key);
+    if (found != ids.end() && list[static_cast<size_t>(found->second)].bytes == bytes)
+        return found->second;
+    list.push_back(copy());
+    return ids[key] = static_cast<int>(list.size()) - 1;
+}
+
+} // namespace
+
 int FrameRecorder::_BufferNow(Buffer* buffer)
 {
     auto* fake = dynamic_cast<FakeBuffer*>(buffer);
     if (!fake)
         return -1;
-    auto found = bufferIds.find(buffer);
-    if (found != bufferIds.end() && frame.buffers[static_cast<size_t>(found->second)].bytes == fake->bytes)
-        return found->second;
-    frame.buffers.push_back({fake->layout, fake->stride, fake->count, fake->bytes});
-    return bufferIds[buffer] = static_cast<int>(frame.buffers.size()) - 1;
+    return _Contents(bufferIds, frame.buffers, buffer, fake->bytes, [&] {
+        return FrameRecording::BufferData{fake->layout, fake->stride, fake->count, fake->bytes};
+    });
 }
 
 int FrameRecorder::_IndexNow(IndexBuffer* buffer)
@@ -84,30 +97,25 @@ int FrameRecorder::_IndexNow(IndexBuffer* buffer)
     auto* fake = dynamic_cast<FakeIndexBuffer*>(buffer);
     if (!fake)
         return -1;
-    auto found = indexIds.find(buffer);
-    if (found != indexIds.end() && frame.indices[static_cast<size_t>(found->second)].bytes == fake->bytes)
-        return found->second;
-    frame.indices.push_back({fake->type, fake->count, fake->bytes});
-    return indexIds[buffer] = static_cast<int>(frame.indices.size()) - 1;
+    return _Contents(indexIds, frame.indices, buffer, fake->bytes,
+                     [&] { return FrameRecording::IndexData{fake->type, fake->count, fake->bytes}; });
 }
 
-void FrameRecorder::_ResolveBinds()
+void FrameRecorder::_Bind(Binding& binding, FrameRecording::Op op, bool some)
 {
-    const int buffer = _BufferNow(boundBuffer);
-    if (pendingBufferCall >= 0)
-        frame.calls[static_cast<size_t>(pendingBufferCall)].resource = buffer;
-    else if (buffer != boundBufferId)
-        _Add(FrameRecording::BUFFER).resource = buffer;
-    pendingBufferCall = -1;
-    boundBufferId = buffer;
+    _Add(op);
+    binding.pendingCall = some ? static_cast<int>(frame.calls.size()) - 1 : -1;
+    binding.id = -1;
+}
 
-    const int index = _IndexNow(boundIndexBuffer);
-    if (pendingIndexCall >= 0)
-        frame.calls[static_cast<size_t>(pendingIndexCall)].resource = index;
-    else if (index != boundIndexId)
-        _Add(FrameRecording::INDEX).resource = index;
-    pendingIndexCall = -1;
-    boundIndexId = index;
+void FrameRecorder::_Resolve(Binding& binding, FrameRecording::Op op, int id)
+{
+    if (binding.pendingCall >= 0)
+        frame.calls[static_cast<size_t>(binding.pendingCall)].resource = id;
+    else if (id != binding.id)
+        _Add(op).resource = id;
+    binding.pendingCall = -1;
+    binding.id = id;
 }
 
 void FrameRecorder::End3D()
@@ -162,22 +170,16 @@ bool FrameRecorder::SetTexture(int type, int unit, Texture* texture)
 bool FrameRecorder::SetBuffer(Buffer* buffer)
 {
     RecordingGraphics::SetBuffer(buffer);
-    if (recording) {
-        _Add(FrameRecording::BUFFER);
-        pendingBufferCall = buffer ? static_cast<int>(frame.calls.size()) - 1 : -1;
-        boundBufferId = -1;
-    }
+    if (recording)
+        _Bind(vertices, FrameRecording::BUFFER, buffer != nullptr);
     return true;
 }
 
 bool FrameRecorder::SetIndexBuffer(IndexBuffer* buffer)
 {
     RecordingGraphics::SetIndexBuffer(buffer);
-    if (recording) {
-        _Add(FrameRecording::INDEX);
-        pendingIndexCall = buffer ? static_cast<int>(frame.calls.size()) - 1 : -1;
-        boundIndexId = -1;
-    }
+    if (recording)
+        _Bind(indexes, FrameRecording::INDEX, buffer != nullptr);
     return true;
 }
 
@@ -185,7 +187,8 @@ bool FrameRecorder::Draw(int polygonType, int start, int count)
 {
     const bool done = RecordingGraphics::Draw(polygonType, start, count);
     if (recording && done) {
-        _ResolveBinds();
+        _Resolve(vertices, FrameRecording::BUFFER, _BufferNow(boundBuffer));
+        _Resolve(indexes, FrameRecording::INDEX, _IndexNow(boundIndexBuffer));
         FrameRecording::Call& call = _Add(FrameRecording::DRAW);
         call.polygonType = polygonType;
         call.start = start;
@@ -205,7 +208,7 @@ bool FrameRecorder::DrawRect(Texture* texture, float x, float y, float w, float 
         call.resource = _Texture(texture);
         const float values[8] = {x, y, w, h, uLeft, uRight, vTop, vBottom};
         std::copy(values, values + 8, call.f);
-        boundBufferId = boundIndexId = -1;
+        vertices.id = indexes.id = -1;
     }
     return true;
 }
@@ -220,7 +223,7 @@ bool FrameRecorder::DrawText(const std::string& text, float x, float y, braxVect
         call.f[1] = y;
         call.v[0] = colour;
         call.unit = alignment;
-        boundBufferId = boundIndexId = -1;
+        vertices.id = indexes.id = -1;
     }
     return true;
 }

@@ -75,16 +75,22 @@ private:
     int _Texture(braxGame::Texture* texture);
     int _BufferNow(braxGame::Buffer* buffer);
     int _IndexNow(braxGame::IndexBuffer* buffer);
-    // Binds, at a draw, what the buffers hold now: the last bind call gets it, or a bind is added.
-    void _ResolveBinds();
+    // A vertex or index buffer binding: the bind call waiting for the next draw to say what the
+    // buffer holds, and the contents bound as of the last draw (-1: none or unknown).
+    struct Binding {
+        int pendingCall = -1;
+        int id = -1;
+    };
+    void _Bind(Binding& binding, FrameRecording::Op op, bool some);
+    // At a draw: the waiting bind call gets the contents, or a bind is added when they changed.
+    void _Resolve(Binding& binding, FrameRecording::Op op, int id);
 
     bool recording = false;
     FrameRecording frame;
     std::map<braxGame::Texture*, int> textureIds;
     std::map<braxGame::Buffer*, int> bufferIds;       // latest contents of each
     std::map<braxGame::IndexBuffer*, int> indexIds;   // latest contents of each
-    int pendingBufferCall = -1, pendingIndexCall = -1; // bind calls waiting for their draw
-    int boundBufferId = -1, boundIndexId = -1;
+    Binding vertices, indexes;
 };
 
 // A recorded frame made anew on a device: its resources made there once (the font handed to the

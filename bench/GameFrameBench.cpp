@@ -14,7 +14,7 @@
 // process. Columns: mean and 99th-percentile frame time in ms, and the ratio OpenGL / software
 // of the means (above 1: the software renderer is faster).
 //
-// Run (native build): tools/bench-frame.sh, or
+// Run (native build): tools/bench.sh frame, or
 //   build/native/bench/game_frame_bench [--threads 1,2,4,8] [--frames N] [--warmup N]
 //                                       [--views 0,1,2] [--data DIR] [--pictures OUTDIR]
 // DIR holds the Media folder (default: the build folder, where the build writes it); with
