@@ -12,7 +12,10 @@
 // its presenter and on the OpenGL device waits for llvmpipe (glFinish).
 // Every device runs in a child process of its own: llvmpipe reads LP_NUM_THREADS once per
 // process. Columns: mean and 99th-percentile frame time in ms, and the ratio OpenGL / software
-// of the means (above 1: the software renderer is faster).
+// of the means (above 1: the software renderer is faster). The OpenGL device asks for the
+// driver's highest anisotropic filtering on mipmapped textures (16x on llvmpipe), which costs
+// llvmpipe most of its frame here: MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic
+// shows the frame without it.
 //
 // Run (native build): tools/bench.sh frame, or
 //   build/native/bench/game_frame_bench [--threads 1,2,4,8] [--frames N] [--warmup N]
