@@ -4,16 +4,28 @@
 // The text workload draws as the game draws text: 20 lines of 255 characters laid out by the
 // engine's text layout, one PGL_QUADS draw per line (llvmpipe gets each quad as two triangles),
 // in pixel coordinates under the 2D projection, with the built-in font atlas and no depth test.
+// The game-frame workload is one frame of the first level of the sample campaign (the soldiers'
+// hall, after a second of play) as the in-game task draws it: recorded once per size and drawn
+// again, textures, matrices, buffers and all, through the game's own devices: the software device
+// on PseudoGL with the thread count's pipelines, and the OpenGL device on llvmpipe (each gets the
+// draws the game makes for it: point sprites for the software device, quads for OpenGL). Its
+// pixel column counts one screen per frame. It needs the Media folder the native build writes
+// (--data DIR to look elsewhere).
 //
 // Run (native build):
 //   cmake --build build/native --target pgl_bench && build/native/bench/pgl_bench --quick
 // Options: --quick (about a minute: shorter timing per cell), --filter TEXT (workloads whose
-// name contains TEXT), --sizes 640x480,... and --threads 1,2,4,8 to narrow the grid.
+// name contains TEXT), --sizes 640x480,... and --threads 1,2,4,8 to narrow the grid, --data DIR
+// (the folder holding Media, for the game frame).
 // llvmpipe runs in a child process of this program per thread count, with LP_NUM_THREADS set
 // to that count; PseudoGL runs with the same number of pipelines.
 // Columns: time per frame, fill rate in million pixels per second, microseconds per draw call,
 // and the speed ratio PseudoGL / llvmpipe (above 1: PseudoGL is faster).
 
+#include "bench/BenchDevices.h"
+#include "bench/FirstLevel.h"
+#include "bench/FrameRecording.h"
+#include "engine/Window_null.h"
 #include "engine/graphics/CameraMatrices.h"
 #include "engine/graphics/Font.h"
 #include "pseudogl/PGLRender.h"
@@ -60,7 +72,7 @@ struct Scene {
 
 struct Workload {
     const char* name;
-    Scene (*build)(int width, int height);
+    Scene (*build)(int width, int height); // null: the recorded game frame
 };
 
 void _Vertex(std::vector<float>& out, float x, float y, float z, float w, float u, float v, float u1 = 0,
@@ -163,16 +175,17 @@ Scene _Sprites(int width, int height)
     return scene;
 }
 
-// Right triangles with 6-pixel legs at random places, one texel per pixel.
-std::vector<float> _SmallTriangles(int width, int height, int count)
+// Right triangles with legs of the given pixels at random places, one texel per pixel.
+std::vector<float> _RightTriangles(int width, int height, int count, int legPixels)
 {
     std::vector<float> out;
     std::mt19937 random(11);
     const float hw = static_cast<float>(width / 2), hh = static_cast<float>(height / 2);
-    const float leg = 6;
+    const float leg = static_cast<float>(legPixels);
+    const unsigned margin = static_cast<unsigned>(legPixels + 2);
     for (int i = 0; i < count; ++i) {
-        const float px = static_cast<float>(random() % static_cast<unsigned>(width - 8));
-        const float py = static_cast<float>(random() % static_cast<unsigned>(height - 8));
+        const float px = static_cast<float>(random() % (static_cast<unsigned>(width) - margin));
+        const float py = static_cast<float>(random() % (static_cast<unsigned>(height) - margin));
         const float z = 0.1f + 0.8f * static_cast<float>(random() % 1000) / 1000.0f;
         auto n = [&](float x, float y, float* nx, float* ny) {
             *nx = (x - hw) / hw;
@@ -189,31 +202,37 @@ std::vector<float> _SmallTriangles(int width, int height, int count)
     return out;
 }
 
-Scene _ManyTriangles(int width, int height, int count)
+Scene _ManyTriangles(int width, int height, int count, int legPixels)
 {
     Scene scene;
-    scene.vertices = _SmallTriangles(width, height, count);
+    scene.vertices = _RightTriangles(width, height, count, legPixels);
     scene.draws.push_back({PGL_TRIANGLES, 0, count});
-    scene.pixels = count * 18.0;
+    scene.pixels = count * legPixels * legPixels / 2.0;
     _SameForOpenGL(scene);
     return scene;
 }
 
 Scene _Triangles10k(int width, int height)
 {
-    return _ManyTriangles(width, height, 10000);
+    return _ManyTriangles(width, height, 10000, 6);
 }
 
 Scene _Triangles100k(int width, int height)
 {
-    return _ManyTriangles(width, height, 100000);
+    return _ManyTriangles(width, height, 100000, 6);
+}
+
+// 2,000 triangles of 512 pixels (32-pixel legs): the size of a wall piece or a prop's face.
+Scene _MediumTriangles(int width, int height)
+{
+    return _ManyTriangles(width, height, 2000, 32);
 }
 
 Scene _OneTriangleDraws(int width, int height)
 {
     Scene scene;
     const int count = 1000;
-    scene.vertices = _SmallTriangles(width, height, count);
+    scene.vertices = _RightTriangles(width, height, count, 6);
     for (int i = 0; i < count; ++i)
         scene.draws.push_back({PGL_TRIANGLES, 3 * i, 1});
     scene.pixels = count * 18.0;
@@ -262,8 +281,10 @@ const Workload workloads[] = {
     {"affine sprites", _Sprites},
     {"10k small triangles", _Triangles10k},
     {"100k small triangles", _Triangles100k},
+    {"2000 medium triangles", _MediumTriangles},
     {"1000 one-triangle draws", _OneTriangleDraws},
     {"20 lines of text", _TextLines},
+    {"game frame", nullptr},
 };
 
 // 256 x 256 texels with about one in sixteen fully transparent (the alpha test drops them).
@@ -333,6 +354,7 @@ struct Options {
     std::string filter;
     std::vector<std::pair<int, int>> sizes = {{640, 480}, {1280, 720}, {1920, 1080}};
     std::vector<int> threads = {1, 2, 4, 8};
+    std::string data = ZINDREL_BENCH_DATA_DIR;
     double Budget() const { return quick ? 0.03 : 0.3; }
 };
 
@@ -386,6 +408,47 @@ double _EmptyDrawMicroseconds(int pipelines)
         },
         0.2);
     return seconds / draws * 1e6;
+}
+
+// ---- the game frame, on either device ----
+
+// The soldiers' hall after a second of play.
+const int GameFrameView = 2;
+const int GameFrameWarmup = 60;
+
+struct GameFrameTiming {
+    double seconds = 0;
+    int draws = 0;
+};
+
+// The recorded frame drawn on a device made for a width x height window; no draws when the
+// frame could not be recorded (no Media) or the device not made.
+GameFrameTiming _TimeGameFrame(const Options& options, int width, int height,
+                               braxGame::Graphics* (*makeDevice)(braxGame::Window*, int), int pipelines)
+{
+    GameFrameTiming timing;
+    braxGame::Window_null window(width, height, false, 0);
+    std::unique_ptr<braxGame::Graphics> device(makeDevice(&window, pipelines));
+    if (!device)
+        return timing;
+    const FrameRecording frame = RecordLevelFrame(options.data, width, height, device->GetCapabilities(),
+                                                  benchViews[GameFrameView], GameFrameWarmup);
+    if (frame.calls.empty())
+        return timing;
+    FrameReplay replay(frame, device.get());
+    timing.seconds = _SecondsPerFrame([&] { replay.Draw(); }, options.Budget());
+    timing.draws = frame.Draws();
+    return timing;
+}
+
+braxGame::Graphics* _SoftwareDevice(braxGame::Window* window, int pipelines)
+{
+    return CreateSoftwareDevice(window, pipelines);
+}
+
+braxGame::Graphics* _OpenGLDevice(braxGame::Window* window, int)
+{
+    return CreateOpenGLDevice(window);
 }
 
 // ---- llvmpipe ----
@@ -479,8 +542,13 @@ int _LlvmpipeChild(const Options& options)
         for (int w = 0; w < static_cast<int>(sizeof(workloads) / sizeof(workloads[0])); ++w) {
             if (!_Selected(options, workloads[w]))
                 continue;
-            const Scene scene = workloads[w].build(size.first, size.second);
-            const double seconds = _TimeLlvmpipe(scene, size.first, size.second, options.Budget());
+            double seconds = 0;
+            if (workloads[w].build) {
+                const Scene scene = workloads[w].build(size.first, size.second);
+                seconds = _TimeLlvmpipe(scene, size.first, size.second, options.Budget());
+            } else {
+                seconds = _TimeGameFrame(options, size.first, size.second, _OpenGLDevice, 0).seconds;
+            }
             std::printf("RESULT %d %d %d %.9f\n", w, size.first, size.second, seconds);
             std::fflush(stdout);
         }
@@ -495,7 +563,7 @@ std::string _Arguments(const Options& options)
     text += " --sizes ";
     for (size_t i = 0; i < options.sizes.size(); ++i)
         text += (i ? "," : "") + std::to_string(options.sizes[i].first) + "x" + std::to_string(options.sizes[i].second);
-    return text;
+    return text + " --data '" + options.data + "'";
 }
 
 using CellKey = std::tuple<int, int, int, int>; // workload, width, height, threads
@@ -556,12 +624,14 @@ int main(int argc, char** argv)
                 if (std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2)
                     options.sizes.push_back({w, h});
             }
+        } else if (arg == "--data" && i + 1 < argc) {
+            options.data = argv[++i];
         } else if (arg == "--threads" && i + 1 < argc) {
             options.threads.clear();
             for (const std::string& s : _Split(argv[++i]))
                 options.threads.push_back(std::atoi(s.c_str()));
         } else {
-            std::fprintf(stderr, "usage: %s [--quick] [--filter TEXT] [--sizes WxH,...] [--threads N,...]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--quick] [--filter TEXT] [--sizes WxH,...] [--threads N,...] [--data DIR]\n", argv[0]);
             return 2;
         }
     }
@@ -579,6 +649,7 @@ int main(int argc, char** argv)
         std::snprintf(self, sizeof self, "%s", argv[0]);
     const std::map<CellKey, double> llvmpipe = _RunLlvmpipe(options, self);
 
+    bool failed = false;
     std::printf("\n%-24s %-10s %3s | %9s %9s %8s | %9s %9s %8s | %6s\n", "workload", "size", "thr", "PGL ms",
                 "PGL Mpx/s", "PGL us/d", "llvm ms", "llvm Mpx/s", "llvm us/d", "ratio");
     std::printf("%s\n", std::string(120, '-').c_str());
@@ -586,11 +657,31 @@ int main(int argc, char** argv)
         if (!_Selected(options, workloads[w]))
             continue;
         for (const auto& size : options.sizes) {
-            const Scene scene = workloads[w].build(size.first, size.second);
+            Scene scene;
+            if (workloads[w].build)
+                scene = workloads[w].build(size.first, size.second);
+            else
+                scene.pixels = static_cast<double>(size.first) * size.second;
             for (int threads : options.threads) {
-                const double ours = _TimePseudoGL(scene, size.first, size.second, threads, options.Budget());
+                double ours = 0;
+                if (workloads[w].build) {
+                    ours = _TimePseudoGL(scene, size.first, size.second, threads, options.Budget());
+                } else {
+                    const GameFrameTiming frame =
+                        _TimeGameFrame(options, size.first, size.second, _SoftwareDevice, threads);
+                    ours = frame.seconds;
+                    scene.draws.assign(static_cast<size_t>(frame.draws), DrawCall{});
+                    scene.glDraws = scene.draws;
+                    if (ours <= 0) {
+                        failed = true;
+                        std::printf("%-24s %dx%d: not recorded (no Media in %s)\n", workloads[w].name, size.first,
+                                    size.second, options.data.c_str());
+                        break;
+                    }
+                }
                 const auto found = llvmpipe.find(CellKey(w, size.first, size.second, threads));
                 const double theirs = found == llvmpipe.end() ? 0 : found->second;
+                failed = failed || (!workloads[w].build && theirs <= 0);
                 const std::string sizeText = std::to_string(size.first) + "x" + std::to_string(size.second);
                 // Microseconds per draw call, for the workload made of many draws.
                 const double draws = static_cast<double>(scene.draws.size());
@@ -607,5 +698,5 @@ int main(int argc, char** argv)
             }
         }
     }
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the benchmarks and runs them: the software rasterizer against
-# Mesa's llvmpipe, side by side in the same run. Arguments go to the benchmark (default --quick;
-# --filter, --sizes and --threads narrow the grid).
+# Installs what is missing, builds the benchmarks and runs one, side by side with Mesa's llvmpipe
+# in the same run:
+#   tools/bench.sh [OPTIONS]        the software rasterizer (default --quick; --filter, --sizes and
+#                                   --threads narrow the grid)
+#   tools/bench.sh frame [OPTIONS]  the game frame: the first level from three views on the
+#                                   software and OpenGL renderers (--threads, --views, --frames,
+#                                   --warmup, --pictures DIR)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 tools/install-deps.sh
 tools/build.sh native
+if [ "${1:-}" = frame ]; then
+  shift
+  cmake --build build/native --target game_frame_bench
+  exec build/native/bench/game_frame_bench "$@"
+fi
 cmake --build build/native --target pgl_bench
 exec build/native/bench/pgl_bench "${@:---quick}"
