@@ -10,6 +10,7 @@
 #include "game/states/FPSGameTask.h"
 #include "game/world/ActorManager.h"
 #include "game/world/Collision.h"
+#include "game/world/GameProgress.h"
 #include "game/world/ParticleManager.h"
 #include "game/world/Scene.h"
 
