@@ -1,4 +1,5 @@
 #include "tests/support/LevelFiles.h"
+#include "game/world/SceneObject.h"
 
 using namespace braxGame;
 
@@ -65,4 +66,33 @@ void WriteActorType(BinaryWriter& w, const ActorTypeEntry& entry)
         w.I8(1);
         WritePicture(w, 0xFFFFFFFFu, 4, 4);
     }
+}
+
+void WriteWeaponType(BinaryWriter& w, const WeaponTypeEntry& entry)
+{
+    w.String8(entry.name);
+    w.I32(10);
+    w.F32(0.5f);
+    w.I32(0);
+    w.I32(1);
+    w.F32(0.1f);
+    w.I32(entry.maximumAmmo);
+    w.F32(0.1f);
+    w.F32(0.2f);
+    w.F32(0.1f);
+    w.I32(entry.slot);
+    w.I32(0);
+    w.I32(0);
+    w.String8("");
+    for (int frames = 0; frames < 3; ++frames)
+        w.I32(0);
+}
+
+std::string EmptyPropsFile()
+{
+    BinaryWriter w;
+    w.U32(PROPS_FILE_MAGIC);
+    w.I32(0);
+    w.I32(0);
+    return Bytes(w);
 }

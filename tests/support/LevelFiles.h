@@ -30,3 +30,14 @@ struct ActorTypeEntry {
     bool sheet = false;
 };
 void WriteActorType(braxGame::BinaryWriter& w, const ActorTypeEntry& entry);
+
+// An entry of the weapons file: damage 10, one pellet of projectile 0, no frames and no sound.
+struct WeaponTypeEntry {
+    std::string name = "Pistol";
+    int slot = 1;
+    int maximumAmmo = 0; // 0: unlimited
+};
+void WriteWeaponType(braxGame::BinaryWriter& w, const WeaponTypeEntry& entry);
+
+// The empty props file: no prop types.
+std::string EmptyPropsFile();
