@@ -71,21 +71,24 @@ void WriteActorType(BinaryWriter& w, const ActorTypeEntry& entry)
 void WriteWeaponType(BinaryWriter& w, const WeaponTypeEntry& entry)
 {
     w.String8(entry.name);
-    w.I32(10);
-    w.F32(0.5f);
-    w.I32(0);
-    w.I32(1);
+    w.I32(entry.damage);
+    w.F32(entry.interval);
+    w.I32(entry.projectile);
+    w.I32(entry.pellets);
     w.F32(0.1f);
     w.I32(entry.maximumAmmo);
     w.F32(0.1f);
     w.F32(0.2f);
     w.F32(0.1f);
     w.I32(entry.slot);
+    w.I32(entry.shells);
+    w.I32(entry.automatic);
+    w.String8(entry.sound);
+    w.I32(entry.idleFrames);
+    for (int i = 0; i < entry.idleFrames; ++i)
+        WriteEmbeddedPicture(w, true);
     w.I32(0);
     w.I32(0);
-    w.String8("");
-    for (int frames = 0; frames < 3; ++frames)
-        w.I32(0);
 }
 
 std::string EmptyPropsFile()

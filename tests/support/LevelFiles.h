@@ -31,11 +31,20 @@ struct ActorTypeEntry {
 };
 void WriteActorType(braxGame::BinaryWriter& w, const ActorTypeEntry& entry);
 
-// An entry of the weapons file: damage 10, one pellet of projectile 0, no frames and no sound.
+// An entry of the weapons file: spread, frame times and recoil of 0.1, 0.2 and 0.1; the idle
+// frames grey 2 x 1 pictures, no firing or recovering frames.
 struct WeaponTypeEntry {
     std::string name = "Pistol";
-    int slot = 1;
+    int damage = 10;
+    float interval = 0.5f;
+    int projectile = 0;
+    int pellets = 1;
     int maximumAmmo = 0; // 0: unlimited
+    int slot = 1;
+    int shells = 0;
+    int automatic = 0;
+    std::string sound;
+    int idleFrames = 0;
 };
 void WriteWeaponType(braxGame::BinaryWriter& w, const WeaponTypeEntry& entry);
 
