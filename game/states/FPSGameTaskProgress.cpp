@@ -112,7 +112,7 @@ bool FPSGameTask::_ChangeLevel(const std::string& level, const std::string& entr
     GameProgress& progress = context->progress;
     progress.SetLevel(level, entry);
     progress.globalValues = scene->GetScriptManager().GetGlobalValuesText();
-    if (player)
+    if (_Player())
         progress.health = player->health;
     progress.poseSaved = false;
     _StoreWeapons(progress);
@@ -135,7 +135,7 @@ void FPSGameTask::_SaveGame()
     progress.savedProps.clear();
     progress.triggerFired.clear();
 
-    if (player)
+    if (_Player())
         progress.health = player->health;
     progress.position = position;
     progress.orientation = angles;
