@@ -46,4 +46,8 @@ struct GameContext {
 // track goes on unchanged), else a new one made with the music volume. Null without sound.
 Sound* PlayTitleMusic(GameContext& context);
 
+// Releases every sound of the sound player and forgets the title track with them, so a later
+// sound made at the same index or address is never taken for it.
+void ReleaseAllSounds(GameContext& context);
+
 } // namespace braxGame

@@ -20,4 +20,12 @@ Sound* PlayTitleMusic(GameContext& context)
     return sound;
 }
 
+void ReleaseAllSounds(GameContext& context)
+{
+    if (context.soundPlayer)
+        context.soundPlayer->ReleaseAllSounds();
+    context.titleMusicIndex = -1;
+    context.titleMusicSound = nullptr;
+}
+
 } // namespace braxGame

@@ -3,7 +3,9 @@
 #include "engine/GameContext.h"
 #include "engine/Helpers.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Network.h"
+#include "engine/TaskManager.h"
 #include "engine/Window.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
@@ -12,6 +14,7 @@
 #include "game/states/MenuSpace.h"
 #include "game/world/GameProgress.h"
 #include "game/world/Scene.h"
+#include "game/world/ScriptWorld.h"
 #include "game/world/braxWeapon.h"
 #include "sound/Sound.h"
 #include "sound/SoundPlayer.h"
@@ -40,7 +43,7 @@ Task* FPSGameTask::Create()
 
 FPSGameTask::~FPSGameTask()
 {
-    delete weapon; // already gone after Shutdown; it listens to the scene's particles, so it goes first
+    _DeleteWeapon(); // already gone after Shutdown; it listens to the scene's particles, so it goes first
     delete optionsMenu;
     delete deathMenu;
     delete pauseMenu;
@@ -56,6 +59,11 @@ Actor* FPSGameTask::_Player()
 {
     player = scene->GetActorManager().GetActor(playerIndex);
     return player;
+}
+
+bool FPSGameTask::_PlayerDead()
+{
+    return _Player() && player->health <= 0;
 }
 
 bool FPSGameTask::_LevelChangeBlocked() const
@@ -99,14 +107,21 @@ void FPSGameTask::Init(GameContext* context_)
     viewHeight = coarse.height;
 
     soundPlayer = context->soundPlayer;
-    soundPlayer->ReleaseAllSounds();
+    ReleaseAllSounds(*context);
 
     GameProgress& progress = context->progress;
     delete scene;
     scene = new Scene(settings.GetInt("graphics_detaillevel"));
-    scene->LoadScene(graphics, progress.sceneFile);
-    scene->LoadProps(graphics, &progress, context->propsFile);
-    scene->LoadActors(graphics, soundPlayer, &progress, context->npcFile);
+    // Nothing is played on a half-loaded level, and its save stays as it was: the readers have
+    // logged why, and the main menu is the way on.
+    if (!scene->LoadScene(graphics, progress.sceneFile) || !scene->LoadProps(graphics, &progress, context->propsFile) ||
+        !scene->LoadActors(graphics, soundPlayer, &progress, context->npcFile)) {
+        Log("Unable to load level: \"" + progress.sceneFile + "\"");
+        delete scene;
+        scene = nullptr;
+        TaskManager::Get()->RequestTask(TASK_MAINMENU);
+        return;
+    }
 
     Texture* skyTop = LoadTexture("Media\\sky_top.braxTexture", graphics, false);
     Texture* sky = LoadTexture("Media\\sky.braxTexture", graphics, false);
@@ -223,21 +238,30 @@ void FPSGameTask::Shutdown()
     keyDialogIcon = padDialogIcon = keyNextIcon = padNextIcon = nextKeyIcon = dialogTexture = nullptr;
     if (scene)
         scene->GetActorManager().markerTexture = nullptr;
-    delete weapon;
-    weapon = nullptr;
+    _DeleteWeapon();
     delete crosshairTexture;
     delete hudTexture;
     delete hurtTexture;
     delete impactDecalTexture;
     crosshairTexture = hudTexture = hurtTexture = impactDecalTexture = nullptr;
-    if (soundPlayer)
-        soundPlayer->ReleaseAllSounds();
+    if (context)
+        ReleaseAllSounds(*context);
     if (network)
         network->Disconnect();
 }
 
+void FPSGameTask::_DeleteWeapon()
+{
+    if (scriptWorld.weapons == weapon)
+        scriptWorld.weapons = nullptr;
+    delete weapon;
+    weapon = nullptr;
+}
+
 bool FPSGameTask::HandleInput(float dt, Input* input)
 {
+    if (!scene)
+        return true; // the level did not load: the main menu follows
     ActorManager& actors = scene->GetActorManager();
     if (input->gamepadConnected) {
         nextKeyIcon = padNextIcon;
@@ -332,6 +356,8 @@ void FPSGameTask::_DialogStep(float dt, Input* input)
 
 void FPSGameTask::Update(float dt)
 {
+    if (!scene)
+        return;
     const braxVector eye(position.x + eyeOffset.x, position.y + eyeOffset.y, position.z + eyeOffset.z, 1);
     braxVector look = PointFromAngles(braxVector(0, 0, 0, 1), angles.x, angles.y, 1);
     const float lookLength = Length(look);

@@ -8,6 +8,7 @@
 
 namespace braxGame {
 class Config;
+class GameProgress;
 class Graphics;
 class Gui;
 class Network;
@@ -23,6 +24,7 @@ class braxWeapon;
 // One level of play: the scene, the player's body, view and weapons, the heads-up display, the
 // dialogue box, the pause, death and options menus, and the commands the level's scripts queue.
 // A level always runs in a fresh task; everything that goes on is written into the GameProgress.
+// A level that does not load leaves no scene: the task then plays nothing until the main menu.
 class FPSGameTask : public Task {
 public:
     static Task* Create();
@@ -56,6 +58,7 @@ public:
 private:
     braxGame::Config& _Settings() const;
     braxGame::Actor* _Player();
+    bool _PlayerDead();
     bool _LevelChangeBlocked() const;
     void _ReadLookSettings();
     void _LoadWeaponEffects();
@@ -71,14 +74,15 @@ private:
     void _DrawHud(int cx, int cy);
     void _DrawDialog(int cx);
     void _RunScriptCommands();
-    void _OpenLevel(const std::string& argument);
-    void _PlayCutscene(const std::string& argument);
-    void _ChangeLevel(const std::string& level, const std::string& entry);
+    bool _OpenLevel(const std::string& argument);
+    bool _PlayCutscene(const std::string& argument);
+    bool _ChangeLevel(const std::string& level, const std::string& entry);
     void _SetMusic(const std::string& path);
-    void _StoreWeapons();
+    void _StoreWeapons(braxGame::GameProgress& record) const;
     void _RestorePlayer();
     void _LoadGame();
     void _SaveGame();
+    void _DeleteWeapon();
 
     braxGame::GameContext* context = nullptr;
     braxGame::Graphics* graphics = nullptr;

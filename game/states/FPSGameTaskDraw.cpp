@@ -32,6 +32,8 @@ void DrawPicture(Graphics* graphics, Texture* texture, float x, float y, float w
 
 void FPSGameTask::Draw()
 {
+    if (!scene)
+        return;
     _Player();
     const float hurt = player ? player->hurtTimer : 0.0f;
     const float roll = hurt <= 0 ? 0.0f : (player->hurtToggle ? hurt : -hurt);

@@ -3,6 +3,7 @@
 #include "game/states/FPSGameTask.h"
 #include "engine/GameContext.h"
 #include "engine/Helpers.h"
+#include "engine/Log.h"
 #include "engine/TaskManager.h"
 #include "game/world/GameProgress.h"
 #include "game/world/Scene.h"
@@ -16,9 +17,7 @@ namespace {
 
 void RequestTask(TaskId id)
 {
-    TaskManager* tasks = TaskManager::Get();
-    tasks->requestedId = id;
-    tasks->pending = 1;
+    TaskManager::Get()->RequestTask(id);
 }
 
 std::string Part(const std::vector<std::string>& parts, size_t i)
@@ -31,11 +30,17 @@ std::string Part(const std::vector<std::string>& parts, size_t i)
 void FPSGameTask::_RunScriptCommands()
 {
     ScriptManager& scripts = scene->GetScriptManager();
+    // Once the level is left, the rest of its commands would act on a level that is over (a save
+    // would hold its people under the next level's name).
+    bool left = false;
     for (ScriptCommand command = scripts.PopCommand(); !command.command.empty(); command = scripts.PopCommand()) {
-        if (command.command == "OpenLevel")
-            _OpenLevel(command.argument);
+        if (left)
+            Log("Dropped after a level change: " + command.command +
+                (command.argument.empty() ? "" : " " + command.argument));
+        else if (command.command == "OpenLevel")
+            left = _OpenLevel(command.argument);
         else if (command.command == "Cutscene")
-            _PlayCutscene(command.argument);
+            left = _PlayCutscene(command.argument);
         else if (command.command == "SetMusic")
             _SetMusic(command.argument);
         else if (command.command == "DisplayMessage")
@@ -45,34 +50,38 @@ void FPSGameTask::_RunScriptCommands()
     }
 }
 
-void FPSGameTask::_OpenLevel(const std::string& argument)
+bool FPSGameTask::_OpenLevel(const std::string& argument)
 {
     if (_LevelChangeBlocked())
-        return;
+        return false;
     const std::vector<std::string> parts = SplitString(argument, ',');
     const std::string level = Part(parts, 0);
     if (level == "MainMenu") {
         RequestTask(TASK_MAINMENU);
-        return;
+        return true;
     }
-    _ChangeLevel(level, Part(parts, 1));
+    if (!_ChangeLevel(level, Part(parts, 1)))
+        return false;
     RequestTask(TASK_LOADING);
+    return true;
 }
 
-void FPSGameTask::_PlayCutscene(const std::string& argument)
+bool FPSGameTask::_PlayCutscene(const std::string& argument)
 {
     if (_LevelChangeBlocked())
-        return;
+        return false;
     const std::vector<std::string> parts = SplitString(argument, ',');
     const std::string level = Part(parts, 1);
     if (level == "MainMenu") {
         context->afterCutsceneTask = TASK_MAINMENU;
     } else {
-        _ChangeLevel(level, Part(parts, 2));
+        if (!_ChangeLevel(level, Part(parts, 2)))
+            return false;
         context->afterCutsceneTask = TASK_LOADING;
     }
     context->nextCutscene = "Media\\" + Part(parts, 0) + ".braxCutscene";
     RequestTask(TASK_CUTSCENE);
+    return true;
 }
 
 void FPSGameTask::_SetMusic(const std::string& path)
@@ -84,32 +93,43 @@ void FPSGameTask::_SetMusic(const std::string& path)
         music->Play2D(true, false);
 }
 
-void FPSGameTask::_StoreWeapons()
+void FPSGameTask::_StoreWeapons(GameProgress& record) const
 {
-    GameProgress& progress = context->progress;
     for (const WeaponDef& def : weapon->weapons) {
-        progress.ammo.push_back(def.ammo);
-        progress.ownedWeapons.push_back(def.owned);
+        record.ammo.push_back(def.ammo);
+        record.ownedWeapons.push_back(def.owned);
     }
-    progress.currentWeapon = weapon->previousWeapon;
+    record.currentWeapon = weapon->previousWeapon;
 }
 
-void FPSGameTask::_ChangeLevel(const std::string& level, const std::string& entry)
+bool FPSGameTask::_ChangeLevel(const std::string& level, const std::string& entry)
 {
+    // A dead player is never carried on: the record keeps the last good state and the death
+    // menu stays the way out.
+    if (_PlayerDead()) {
+        Log("No level change while the player is dead: " + level);
+        return false;
+    }
     GameProgress& progress = context->progress;
     progress.SetLevel(level, entry);
     progress.globalValues = scene->GetScriptManager().GetGlobalValuesText();
     if (_Player())
         progress.health = player->health;
     progress.poseSaved = false;
-    _StoreWeapons();
+    _StoreWeapons(progress);
+    return true;
 }
 
 void FPSGameTask::_SaveGame()
 {
     if (_LevelChangeBlocked())
         return;
-    GameProgress& progress = context->progress;
+    if (_PlayerDead()) {
+        Log("No save while the player is dead");
+        return;
+    }
+    // Filled in a copy: a save that cannot be written leaves the record as it was.
+    GameProgress progress = context->progress;
     progress.ammo.clear();
     progress.ownedWeapons.clear();
     progress.savedActors.clear();
@@ -121,7 +141,7 @@ void FPSGameTask::_SaveGame()
     progress.position = position;
     progress.orientation = angles;
     progress.difficulty = context->difficulty;
-    _StoreWeapons();
+    _StoreWeapons(progress);
 
     ActorManager& actors = scene->GetActorManager();
     for (int i = 0; i < actors.ActorCount(); ++i) {
@@ -150,7 +170,11 @@ void FPSGameTask::_SaveGame()
     for (const Trigger& trigger : scene->GetScriptManager().Triggers())
         progress.triggerFired.push_back(trigger.fired);
     progress.globalValues = scene->GetScriptManager().GetGlobalValuesText();
-    progress.Save();
+    if (!progress.Save()) { // logged by the writer
+        _ShowMessage("Game not saved!");
+        return;
+    }
+    context->progress = progress;
     _ShowMessage("Game saved!");
 }
 
@@ -158,15 +182,24 @@ void FPSGameTask::_LoadGame()
 {
     if (_LevelChangeBlocked())
         return;
-    context->progress.Load();
+    // A foreign or damaged save is kept: the first level of a new game would overwrite it at its
+    // entry. The log says why, and the main menu follows.
+    if (context->progress.Load() == GameProgress::LOAD_REFUSED) {
+        RequestTask(TASK_MAINMENU);
+        return;
+    }
     RequestTask(TASK_LOADING);
 }
 
 void FPSGameTask::_RestorePlayer()
 {
     GameProgress& progress = context->progress;
-    if (_Player())
-        player->health = progress.health;
+    if (_Player()) {
+        // A record of a dead player (an older save) would die again at every continue.
+        if (progress.health <= 0)
+            Log("A dead player's health in the record: " + IntToString(progress.health) + ", the start health is used");
+        player->health = progress.health > 0 ? progress.health : GameProgress::startHealth;
+    }
     if (progress.newGame) {
         weapon->GiveWeapon(weapon->FindWeaponIndex(1), -1);
     } else {
@@ -176,7 +209,8 @@ void FPSGameTask::_RestorePlayer()
                 weapon->GiveWeapon(index, 0);
             weapon->AddAmmo(index, progress.ammo[i]);
         }
-        weapon->SelectWeapon(progress.currentWeapon);
+        // In hand at once, so that the entry's save names the weapon the player holds.
+        weapon->SelectWeaponAtOnce(progress.currentWeapon);
     }
     if (_LevelChangeBlocked())
         return;

@@ -24,7 +24,7 @@ void GameProgress::NewGame()
     entryTrigger.clear();
     // A new game in the same run must not inherit the scripts' values of the last one.
     globalValues.clear();
-    health = 100;
+    health = startHealth;
     newGame = true;
     poseSaved = false;
     currentWeapon = 0;

@@ -383,6 +383,13 @@ void braxWeapon::SelectWeapon(int index)
     autoSwitchArmed = false;
 }
 
+void braxWeapon::SelectWeaponAtOnce(int index)
+{
+    SelectWeapon(index);
+    previousWeapon = currentWeapon;
+    _RefreshCurrent();
+}
+
 void braxWeapon::CycleWeapon(bool forward)
 {
     int slot = currentDef ? currentDef->slotNumber : 1;

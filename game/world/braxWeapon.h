@@ -32,6 +32,9 @@ public:
     void Draw(braxGame::Graphics* graphics, int screenWidth);
     // Only an owned weapon is taken; the view model switches over half the switch time.
     void SelectWeapon(int index);
+    // As SelectWeapon, but the weapon is in hand at once, without the switch (a level entry
+    // restoring the weapon of the save).
+    void SelectWeaponAtOnce(int index);
     // The first weapon of that slot number, -1 when none.
     int FindWeaponIndex(int slot) const;
     void CycleWeapon(bool forward);

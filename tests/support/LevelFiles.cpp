@@ -1,4 +1,5 @@
 #include "tests/support/LevelFiles.h"
+#include "game/world/SceneObject.h"
 
 using namespace braxGame;
 
@@ -118,4 +119,36 @@ void WriteActorType(BinaryWriter& w, const ActorTypeEntry& entry)
         w.I8(1);
         WritePicture(w, 0xFFFFFFFFu, 4, 4);
     }
+}
+
+void WriteWeaponType(BinaryWriter& w, const WeaponTypeEntry& entry)
+{
+    w.String8(entry.name);
+    w.I32(entry.damage);
+    w.F32(entry.interval);
+    w.I32(entry.projectile);
+    w.I32(entry.pellets);
+    w.F32(0.1f);
+    w.I32(entry.maximumAmmo);
+    w.F32(0.1f);
+    w.F32(0.2f);
+    w.F32(0.1f);
+    w.I32(entry.slot);
+    w.I32(entry.shells);
+    w.I32(entry.automatic);
+    w.String8(entry.sound);
+    w.I32(entry.idleFrames);
+    for (int i = 0; i < entry.idleFrames; ++i)
+        WriteEmbeddedPicture(w, true);
+    w.I32(0);
+    w.I32(0);
+}
+
+std::string EmptyPropsFile()
+{
+    BinaryWriter w;
+    w.U32(PROPS_FILE_MAGIC);
+    w.I32(0);
+    w.I32(0);
+    return Bytes(w);
 }

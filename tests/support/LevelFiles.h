@@ -59,3 +59,23 @@ struct ActorTypeEntry {
     bool sheet = false;
 };
 void WriteActorType(braxGame::BinaryWriter& w, const ActorTypeEntry& entry);
+
+// An entry of the weapons file: spread, frame times and recoil of 0.1, 0.2 and 0.1; the idle
+// frames grey 2 x 1 pictures, no firing or recovering frames.
+struct WeaponTypeEntry {
+    std::string name = "Pistol";
+    int damage = 10;
+    float interval = 0.5f;
+    int projectile = 0;
+    int pellets = 1;
+    int maximumAmmo = 0; // 0: unlimited
+    int slot = 1;
+    int shells = 0;
+    int automatic = 0;
+    std::string sound;
+    int idleFrames = 0;
+};
+void WriteWeaponType(braxGame::BinaryWriter& w, const WeaponTypeEntry& entry);
+
+// The empty props file: no prop types.
+std::string EmptyPropsFile();

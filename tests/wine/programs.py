@@ -36,5 +36,18 @@ def program(name):
     return path
 
 
+def contentbuilder():
+    """The native content builder, for tests that build a Media folder of their own."""
+    path = os.environ.get("ZINDREL_CONTENTBUILDER")
+    if path:
+        if not os.path.isfile(path):
+            raise FileNotFoundError("ZINDREL_CONTENTBUILDER names %s, which does not exist" % path)
+        return path
+    path = os.path.join(REPO, "build", "native", "tools", "contentbuilder")
+    if not os.path.isfile(path):
+        raise unittest.SkipTest("no content builder (build the native tree or set ZINDREL_CONTENTBUILDER)")
+    return path
+
+
 def objdump():
     return os.environ.get("ZINDREL_OBJDUMP") or "x86_64-w64-mingw32-objdump"

@@ -31,20 +31,8 @@ def media_dir():
 
 
 
-class MenuTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.exe = program("game")
-        cls.media = media_dir()
-        cls.bench = Bench()
-        cls.addClassCleanup(cls.bench.close)
-
-    def start(self, files=None):
-        run = self.bench.run(self.exe, config=CONFIG, media=self.media, files=files)
-        self.addCleanup(run.kill)
-        window = run.find_window("Zindrel")
-        window.focus()
-        return run, window
+class MainMenuDriver:
+    """Reads and steps the main menu's selection from screenshots (a mixin for test cases)."""
 
     # The buttons in the order they were added: NEW GAME, CONTINUE, OPTIONS, EXIT in the first
     # column, EASY, NORMAL, HARD in the second; (left edge, top row) in window pixels.
@@ -73,6 +61,22 @@ class MenuTest(unittest.TestCase):
     def wait_for_menu(self, window, selected=0):
         found = wait_until(lambda: self.selected_button(window) == selected, timeout=40)
         self.assertTrue(found, "main menu with button %d selected did not appear" % selected)
+
+
+class MenuTest(MainMenuDriver, unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.exe = program("game")
+        cls.media = media_dir()
+        cls.bench = Bench()
+        cls.addClassCleanup(cls.bench.close)
+
+    def start(self, files=None):
+        run = self.bench.run(self.exe, config=CONFIG, media=self.media, files=files)
+        self.addCleanup(run.kill)
+        window = run.find_window("Zindrel")
+        window.focus()
+        return run, window
 
     def test_splash_leads_to_the_menu_and_exit_ends_the_program(self):
         run, window = self.start()

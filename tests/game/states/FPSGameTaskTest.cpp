@@ -10,6 +10,7 @@
 #include "game/world/ActorDefinitions.h"
 #include "game/world/GameProgress.h"
 #include "game/world/Scene.h"
+#include "game/world/ScriptWorld.h"
 #include "game/world/braxWeapon.h"
 #include "tests/support/LevelFiles.h"
 #include "tests/support/RecordingGraphics.h"
@@ -85,6 +86,26 @@ std::string NpcFile()
     return Bytes(w);
 }
 
+// A pistol in slot 1 (unlimited) and a shotgun in slot 2; no projectiles or explosions.
+std::string WeaponsFile()
+{
+    BinaryWriter w;
+    w.U32(0xA5508A65u);
+    w.I32(0);
+    w.I32(2);
+    WriteWeaponType(w, WeaponTypeEntry());
+    WeaponTypeEntry shotgun;
+    shotgun.name = "Shotgun";
+    shotgun.slot = 2;
+    shotgun.maximumAmmo = 8;
+    WriteWeaponType(w, shotgun);
+    w.I32(0);
+    for (int i = 0; i < 4; ++i)
+        w.I32(-1);
+    w.I32(0);
+    return Bytes(w);
+}
+
 // A one-pixel picture file.
 std::string TextureFile()
 {
@@ -108,6 +129,8 @@ struct InGame : ::testing::Test {
         fs::create_directories(fs::path(dir.Path()) / "Media");
         dir.Write("Media/test.braxScene", SceneFile());
         dir.Write("Media/test.braxNPCs", NpcFile());
+        dir.Write("Media/test.braxProps", EmptyPropsFile());
+        dir.Write("Media/test.braxWeapons", WeaponsFile());
         for (const char* picture : {"Media/crosshair.braxTexture", "Media/hud.braxTexture"})
             dir.Write(picture, TextureFile());
         dir.Write("config.ini", "screen_windowed 1\r\nplayer_mousesmooth 0\r\n");
@@ -118,6 +141,8 @@ struct InGame : ::testing::Test {
         context->graphics = &graphics;
         context->soundPlayer = &sound;
         context->npcFile = "Media\\test.braxNPCs";
+        context->propsFile = "Media\\test.braxProps";
+        context->weaponsFile = "Media\\test.braxWeapons";
         context->progress.NewGame();
         context->progress.sceneFile = "Media\\test.braxScene";
         context->progress.entryTrigger = "start";
@@ -163,6 +188,8 @@ struct InGame : ::testing::Test {
     TaskManager* Tasks() { return TaskManager::Get(); }
     bool Requested(TaskId id) { return Tasks()->pending && Tasks()->requestedId == id; }
     bool SaveExists() { return fs::exists(NativePath(GameProgress::SavePath())); }
+    std::string SaveFile() { return SaveExists() ? dir.Read("Save/save_0.Save") : std::string(); }
+    bool InLog(const std::string& text) { return dir.Read("Log.txt").find(text) != std::string::npos; }
     bool Logged(const std::string& line)
     {
         return std::find(sound.log.begin(), sound.log.end(), line) != sound.log.end();
@@ -430,6 +457,231 @@ TEST_F(InGame, DialoguePagesTurnWithUseAndFireTheirEventsOnce)
     Tap(KEY_E);
     EXPECT_FALSE(task->DialogShown());
     EXPECT_FALSE(task->MenuShown());
+}
+
+// The shotgun in hand is what every way into a level saves at its entry and puts in hand again.
+TEST_F(InGame, EveryEntrySavesTheWeaponInHand)
+{
+    const int shotgun = 1;
+    const struct {
+        const char* way;
+        void (*leave)(InGame&);
+    } cases[] = {
+        {"pause save, then continue",
+         [](InGame& t) {
+             t.Tap(KEY_ESCAPE);
+             t.Tap(KEY_DOWN);
+             t.Tap(KEY_DOWN);
+             t.Tap(KEY_ENTER);
+             t.context->progress.Load();
+         }},
+        {"level exit", [](InGame& t) {
+             t.task->GetScene()->GetScriptManager().PushCommand("OpenLevel", "test,door");
+             t.Frame();
+         }},
+        {"death, then continue", [](InGame& t) {
+             t.Tap(KEY_F5);
+             t.Player()->health = 0;
+             t.Frame();
+             t.Tap(KEY_ENTER);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        context->progress.NewGame();
+        context->progress.sceneFile = "Media\\test.braxScene";
+        Tasks()->pending = 0;
+        Start();
+        ASSERT_TRUE(task->GetWeapon()->GiveWeapon(shotgun, 4));
+        Settle(); // the switch is over
+        ASSERT_EQ(task->GetWeapon()->currentDef->name, "Shotgun");
+        c.leave(*this);
+        Tasks()->pending = 0;
+        Start();
+        ASSERT_NE(task->GetWeapon()->currentDef, nullptr);
+        EXPECT_EQ(task->GetWeapon()->currentDef->name, "Shotgun");
+        EXPECT_EQ(task->GetWeapon()->previousWeapon, shotgun);
+        EXPECT_EQ(task->GetWeapon()->currentWeapon, shotgun);
+        GameProgress saved;
+        ASSERT_EQ(saved.Load(), GameProgress::LOAD_OK);
+        EXPECT_EQ(saved.currentWeapon, shotgun); // the entry's save
+        EXPECT_EQ(saved.ammo[static_cast<size_t>(shotgun)], 4);
+    }
+}
+
+// Dying in the frame of a level change or a save, or a dead player in an older save: no record
+// or save ever holds a dead player, and the death menu stays the way out.
+TEST_F(InGame, ADeadPlayerIsNeitherSavedNorCarriedToTheNextLevel)
+{
+    const struct {
+        const char* command;
+        const char* argument;
+    } cases[] = {{"OpenLevel", "second,door"}, {"Cutscene", "outro,second,door"}, {"SaveGame", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        context->progress.sceneFile = "Media\\test.braxScene";
+        context->progress.entryTrigger = "start";
+        Tasks()->pending = 0;
+        Start();
+        const std::string entrySave = SaveFile();
+        Player()->health = -5;
+        task->GetScene()->GetScriptManager().PushCommand(c.command, c.argument);
+        Frame();
+        EXPECT_TRUE(task->IsDead());
+        EXPECT_FALSE(Tasks()->pending);
+        EXPECT_EQ(context->progress.sceneFile, "Media\\test.braxScene");
+        EXPECT_EQ(context->progress.health, 100);
+        EXPECT_EQ(SaveFile(), entrySave);
+    }
+
+    context->progress.health = -5; // a save written before dead players were refused
+    Start();
+    EXPECT_EQ(Player()->health, 100);
+    EXPECT_EQ(context->progress.health, 100);
+    EXPECT_FALSE(task->IsDead());
+    Frame();
+    EXPECT_FALSE(task->IsDead());
+}
+
+// A level whose scene, props or actors did not load is not played: the save stays as it was,
+// the log says why and the main menu follows.
+TEST_F(InGame, ALevelThatDoesNotLoadLeavesTheSaveAndLeadsToTheMainMenu)
+{
+    dir.Write("Media/damaged.braxScene", SceneFile().substr(0, 40));
+    const struct {
+        const char* what;
+        const char* sceneFile;
+        const char* propsFile;
+        const char* npcFile;
+    } cases[] = {
+        {"missing scene", "Media\\nosuchlevel.braxScene", "Media\\test.braxProps", "Media\\test.braxNPCs"},
+        {"damaged scene", "Media\\damaged.braxScene", "Media\\test.braxProps", "Media\\test.braxNPCs"},
+        {"missing props", "Media\\test.braxScene", "Media\\none.braxProps", "Media\\test.braxNPCs"},
+        {"missing actors", "Media\\test.braxScene", "Media\\test.braxProps", "Media\\none.braxNPCs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        context->progress.sceneFile = "Media\\test.braxScene";
+        context->propsFile = "Media\\test.braxProps";
+        context->npcFile = "Media\\test.braxNPCs";
+        Tasks()->pending = 0;
+        Start();
+        const std::string goodSave = SaveFile();
+        ASSERT_FALSE(goodSave.empty());
+
+        context->progress.sceneFile = c.sceneFile;
+        context->propsFile = c.propsFile;
+        context->npcFile = c.npcFile;
+        Start();
+        EXPECT_TRUE(Requested(TASK_MAINMENU));
+        EXPECT_EQ(task->GetScene(), nullptr);
+        EXPECT_TRUE(task->Messages().empty());
+        EXPECT_TRUE(InLog("Unable to load level: \"" + std::string(c.sceneFile) + "\""));
+        Frame({KEY_W, KEY_F5}); // nothing to play, nothing to save
+        EXPECT_EQ(SaveFile(), goodSave);
+    }
+    context->propsFile = "Media\\test.braxProps";
+    context->npcFile = "Media\\test.braxNPCs";
+}
+
+// The commands a level queued after the one that left it are not carried out (and are logged):
+// a save there would hold this level's people under the next level's name.
+TEST_F(InGame, CommandsAfterALevelChangeInTheSameFrameAreDropped)
+{
+    const struct {
+        const char* command;
+        const char* argument;
+        TaskId request;
+    } cases[] = {{"OpenLevel", "second,door", TASK_LOADING},
+                 {"Cutscene", "outro,second,door", TASK_CUTSCENE},
+                 {"OpenLevel", "MainMenu", TASK_MAINMENU}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.argument);
+        context->progress.sceneFile = "Media\\test.braxScene";
+        context->progress.entryTrigger = "start";
+        Tasks()->pending = 0;
+        Start();
+        const std::string entrySave = SaveFile();
+        ScriptManager& scripts = task->GetScene()->GetScriptManager();
+        scripts.PushCommand(c.command, c.argument);
+        scripts.PushCommand("SaveGame", "");
+        scripts.PushCommand("OpenLevel", "third");
+        Frame();
+        EXPECT_TRUE(Requested(c.request));
+        EXPECT_EQ(SaveFile(), entrySave);
+        EXPECT_NE(context->progress.sceneFile, "Media\\third.braxScene");
+        EXPECT_TRUE(InLog("Dropped after a level change: SaveGame"));
+        EXPECT_TRUE(InLog("Dropped after a level change: OpenLevel third"));
+    }
+}
+
+// A save that cannot be written says so; the record stays as it was before the attempt.
+TEST_F(InGame, AFailedSaveIsShownAsFailedAndLeavesTheRecord)
+{
+    dir.Write("Save", "a file where the folder should be");
+    Start();
+    ASSERT_FALSE(task->Messages().empty());
+    EXPECT_EQ(task->Messages().back(), "Game not saved!");
+    EXPECT_TRUE(InLog("Unable to open file: \"Save\\save_0.Save\""));
+    EXPECT_TRUE(context->progress.newGame);
+    EXPECT_TRUE(context->progress.savedActors.empty());
+    EXPECT_TRUE(context->progress.ownedWeapons.empty());
+
+    fs::remove(fs::path(dir.Path()) / "Save");
+    Settle(); // the message goes
+    Tap(KEY_F5);
+    EXPECT_EQ(task->Messages().back(), "Game saved!");
+    EXPECT_FALSE(context->progress.newGame);
+    EXPECT_EQ(context->progress.savedActors.size(), 1u);
+}
+
+// Continue on the death menu with a save the game refuses keeps that file and goes to the main
+// menu; a new game started there would have overwritten it at its first entry.
+TEST_F(InGame, ContinueAfterDeathWithARefusedSaveKeepsTheFile)
+{
+    const std::string outdated("\x55\x5a\x7a\xda\x6d\0\0\0", 8); // version 109
+    Start();
+    dir.Write("Save/save_0.Save", outdated);
+    Player()->health = 0;
+    Frame();
+    ASSERT_TRUE(task->IsDead());
+    Tap(KEY_ENTER); // Continue
+    EXPECT_TRUE(InLog("Save file is too old: \"Save\\save_0.Save\""));
+    if (Requested(TASK_LOADING)) {
+        Tasks()->pending = 0;
+        Start(); // where the loading screen would lead
+    }
+    EXPECT_TRUE(Requested(TASK_MAINMENU));
+    EXPECT_EQ(SaveFile(), outdated);
+}
+
+// The title track is remembered as an index and a sound: both go when the level releases every
+// sound, so a later sound made at the same place is never taken for it.
+TEST_F(InGame, ReleasingTheSoundsForgetsTheTitleTrack)
+{
+    ASSERT_NE(PlayTitleMusic(*context), nullptr);
+    ASSERT_NE(context->titleMusicSound, nullptr);
+    Start();
+    EXPECT_EQ(context->titleMusicSound, nullptr);
+    EXPECT_EQ(context->titleMusicIndex, -1);
+
+    PlayTitleMusic(*context); // as a menu would between two levels
+    task->Shutdown();
+    EXPECT_EQ(context->titleMusicSound, nullptr);
+    EXPECT_EQ(context->titleMusicIndex, -1);
+    task.reset();
+}
+
+// The scripts reach the weapons object through the script world: it forgets the object when the
+// level's task deletes it.
+TEST_F(InGame, ShutdownTakesTheWeaponsFromTheScripts)
+{
+    Start();
+    Frame();
+    ASSERT_EQ(scriptWorld.weapons, task->GetWeapon());
+    task->Shutdown();
+    EXPECT_EQ(scriptWorld.weapons, nullptr);
+    task.reset();
 }
 
 #ifdef ZINDREL_CONTENT_DIR

@@ -19,15 +19,6 @@ using namespace braxGame;
 
 namespace {
 
-struct WeaponEntry {
-    const char* name;
-    int damage;
-    float interval;
-    int projectile, pellets, maximum, slot, shells, automatic;
-    const char* sound;
-    int idleFrames;
-};
-
 struct ExplosionSet {
     float speed;
     int count;
@@ -48,7 +39,7 @@ struct ExplosionEntry {
 // -4 names nothing.
 std::string WeaponsFile(bool withPistol = true)
 {
-    const WeaponEntry weapons[] = {
+    const WeaponTypeEntry weapons[] = {
         {"Pistol", 10, 0.5f, 0, 1, 0, withPistol ? 1 : 4, 1, 0, "pistol.ogg", 1},
         {"Rifle", 5, 0.1f, 0, 1, 100, 2, 0, 1, "", 0},
         {"Shotgun", 8, 1.0f, 0, 3, 8, 3, 2, 0, "", 0},
@@ -61,27 +52,8 @@ std::string WeaponsFile(bool withPistol = true)
     w.U32(0xA5508A65u);
     w.U32(1);
     w.I32(3);
-    for (const WeaponEntry& e : weapons) {
-        w.String8(e.name);
-        w.I32(e.damage);
-        w.F32(e.interval);
-        w.I32(e.projectile);
-        w.I32(e.pellets);
-        w.F32(0.1f);
-        w.I32(e.maximum);
-        w.F32(0.1f);
-        w.F32(0.2f);
-        w.F32(0.1f);
-        w.I32(e.slot);
-        w.I32(e.shells);
-        w.I32(e.automatic);
-        w.String8(e.sound);
-        w.I32(e.idleFrames);
-        for (int i = 0; i < e.idleFrames; ++i)
-            WriteEmbeddedPicture(w, true);
-        w.I32(0);
-        w.I32(0);
-    }
+    for (const WeaponTypeEntry& e : weapons)
+        WriteWeaponType(w, e);
     w.I32(2);
     const struct {
         const char* name;
