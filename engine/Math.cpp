@@ -89,7 +89,12 @@ braxVector PointFromAngles(braxVector origin, float pitch, float yaw, float dist
 
 float RandomUnit()
 {
-    return static_cast<float>(std::rand() % 200) / 100.0f - 1.0f;
+    return RandomUnit(std::rand);
+}
+
+float RandomUnit(const RandomSource& random)
+{
+    return static_cast<float>(random() % 200) / 100.0f - 1.0f;
 }
 
 } // namespace braxGame

@@ -1,4 +1,5 @@
 #include "tests/support/LevelFiles.h"
+#include "engine/graphics/TextureFile.h"
 
 using namespace braxGame;
 
@@ -34,6 +35,32 @@ void WritePicture(BinaryWriter& w, uint32_t colour, int width, int height)
     w.I32(height);
     for (int i = 0; i < width * height; ++i)
         w.U16(0);
+}
+
+std::string TextureFileBytes(uint32_t colour, int width, int height)
+{
+    BinaryWriter w;
+    w.U32(TEXTURE_FILE_MAGIC);
+    w.I32(0);
+    w.I32(0);
+    WritePicture(w, colour, width, height);
+    return Bytes(w);
+}
+
+void WriteNode(BinaryWriter& w, const NodeRecord& node)
+{
+    w.I32(node.id);
+    w.F32(node.minX);
+    w.F32(node.maxX);
+    w.F32(node.minZ);
+    w.F32(node.maxZ);
+    w.I32(static_cast<int32_t>(node.words.size()));
+    for (uint32_t word : node.words)
+        w.U32(word);
+    w.U8(0xAB); // the byte nobody reads
+    w.U8(node.children.empty() ? 1 : 0);
+    for (const NodeRecord& child : node.children)
+        WriteNode(w, child);
 }
 
 void WriteEmbeddedPicture(BinaryWriter& w, bool present)

@@ -17,6 +17,19 @@ void WriteMesh(braxGame::BinaryWriter& w, int material, const std::vector<braxGa
 // A picture body of one colour: palette of that colour, width x height indices of 0.
 void WritePicture(braxGame::BinaryWriter& w, uint32_t colour, int width = 1, int height = 1);
 
+// A texture file of one colour: the file header, then a picture body as WritePicture writes it.
+std::string TextureFileBytes(uint32_t colour, int width = 1, int height = 1);
+
+// One visibility tree node record as the scene file lays it down; children are written only
+// when it is not a leaf. Bit i of the words says the node of id i is visible from it.
+struct NodeRecord {
+    int32_t id;
+    float minX, maxX, minZ, maxZ;
+    std::vector<uint32_t> words;
+    std::vector<NodeRecord> children; // empty: a leaf
+};
+void WriteNode(braxGame::BinaryWriter& w, const NodeRecord& node);
+
 // A presence byte and, when present, a grey 2 x 1 picture.
 void WriteEmbeddedPicture(braxGame::BinaryWriter& w, bool present);
 

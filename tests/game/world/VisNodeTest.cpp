@@ -1,6 +1,7 @@
 #include "engine/BinaryReader.h"
 #include "engine/BinaryWriter.h"
 #include "game/world/VisNode.h"
+#include "tests/support/LevelFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,30 +11,6 @@
 using namespace braxGame;
 
 namespace {
-
-// One node record as the scene file lays it down; children are written only when not a leaf.
-struct NodeRecord {
-    int32_t id;
-    float minX, maxX, minZ, maxZ;
-    std::vector<uint32_t> words;
-    std::vector<NodeRecord> children; // empty: a leaf
-};
-
-void WriteNode(BinaryWriter& w, const NodeRecord& node)
-{
-    w.I32(node.id);
-    w.F32(node.minX);
-    w.F32(node.maxX);
-    w.F32(node.minZ);
-    w.F32(node.maxZ);
-    w.I32(static_cast<int32_t>(node.words.size()));
-    for (uint32_t word : node.words)
-        w.U32(word);
-    w.U8(0xAB); // the byte nobody reads
-    w.U8(node.children.empty() ? 1 : 0);
-    for (const NodeRecord& child : node.children)
-        WriteNode(w, child);
-}
 
 // A 10 x 10 root (id 0) split into quadrants 1 (low x, low z), 2 (high x, low z), 3 (low x,
 // high z) and 4 (high x, high z) that share their edges. Leaf 1 sees 1 and 2 (word 0 = 0b0110);
