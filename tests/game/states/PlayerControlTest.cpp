@@ -44,16 +44,17 @@ struct PlayerControl : InGame {
     }
     CollisionEntity* Body() { return task->GetScene()->GetCollision().GetEntity(Player()->id); }
 
-    // Three weapons by slot 1, 2 and 5; the first two owned, the first in hand.
+    // Weapons in the slots 1, 2, 5 and 8; all but the last owned; the first in hand.
     braxWeapon* ArmWeapons()
     {
         braxWeapon* weapon = task->GetWeapon();
-        weapon->weapons.assign(3, WeaponDef());
-        const int slots[] = {1, 2, 5};
-        for (int i = 0; i < 3; ++i) {
-            weapon->weapons[static_cast<size_t>(i)].slotNumber = slots[i];
-            weapon->weapons[static_cast<size_t>(i)].owned = i < 2;
-            weapon->weapons[static_cast<size_t>(i)].fireInterval = 0.5f;
+        weapon->weapons.assign(4, WeaponDef());
+        const int slots[] = {1, 2, 5, 8};
+        for (int i = 0; i < 4; ++i) {
+            WeaponDef& def = weapon->weapons[static_cast<size_t>(i)];
+            def.slotNumber = slots[i];
+            def.owned = i < 3;
+            def.fireInterval = 0.5f;
         }
         weapon->currentDef = &weapon->weapons[0];
         weapon->currentWeapon = weapon->previousWeapon = 0;
@@ -200,15 +201,17 @@ TEST_F(PlayerControl, DigitKeysAndTheWheelChooseTheWeapon)
         int wheel;
         int current;
     } steps[] = {
-        {{KEY_0 + 2}, 0, 1},               // slot 2
-        {{KEY_0 + 5}, 0, 1},               // slot 5 is not owned
-        {{KEY_0 + 7}, 0, 1},               // no weapon in slot 7
-        {{KEY_0 + 2, KEY_0 + 1}, 0, 1},    // two digits: the higher wins
+        {{KEY_0 + 2}, 0, 1},                // slot 2
+        {{KEY_0 + 8}, 0, 1},                // slot 8 is not owned
+        {{KEY_0 + 7}, 0, 1},                // no weapon in slot 7
+        {{KEY_0 + 2, KEY_0 + 1}, 0, 1},     // two digits: the higher wins
         {{KEY_0 + 1}, 0, 0},
-        {{}, 1, 1},                        // wheel up: the next owned slot
-        {{}, 1, 0},                        // and round again
-        {{KEY_PAD_RIGHT}, 1, 1},           // wheel and next-weapon together: one step
-        {{}, -1, 0},                       // wheel down: back
+        {{}, 1, 1},                         // wheel up: the next owned slot
+        {{}, 1, 2},                         // skipping the empty ones
+        {{}, 1, 0},                         // and round again past 9
+        {{KEY_PAD_RIGHT}, 1, 1},            // wheel and next-weapon together: forward
+        {{KEY_PAD_RIGHT}, -1, 2},           // next-weapon wins over the wheel down
+        {{}, -1, 1},                        // wheel down: back
     };
     for (const auto& s : steps) {
         if (s.wheel)
