@@ -163,6 +163,24 @@ TEST_F(InGame, OptionsApplyWritesTheInvertAndBackReturnsToThePause)
     EXPECT_TRUE(task->MenuShown());
     EXPECT_EQ(app->config.GetInt("player_mouseyinvert"), 1);
     EXPECT_NE(dir.Read("config.ini").find("player_mouseyinvert 1"), std::string::npos);
+
+    // Back leaves without writing and puts the widgets back to the settings in force.
+    Tap(KEY_ENTER); // Options again
+    ASSERT_TRUE(task->OptionsOpen());
+    Tap(KEY_UP);
+    Tap(KEY_ENTER); // Mouse Y Invert off
+    Tap(KEY_DOWN);
+    Tap(KEY_DOWN);
+    Tap(KEY_ENTER); // Back
+    EXPECT_FALSE(task->OptionsOpen());
+    EXPECT_TRUE(task->MenuShown());
+    EXPECT_EQ(app->config.GetInt("player_mouseyinvert"), 1);
+    Tap(KEY_ENTER); // Options again
+    ASSERT_TRUE(task->OptionsOpen());
+    Tap(KEY_UP);
+    Tap(KEY_ENTER); // Apply: the box shows the invert still on
+    EXPECT_FALSE(task->OptionsOpen());
+    EXPECT_EQ(app->config.GetInt("player_mouseyinvert"), 1);
 }
 
 TEST_F(InGame, DeathShowsTheDeathMenuAndContinueLoadsTheLastSave)
