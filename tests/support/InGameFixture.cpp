@@ -2,7 +2,6 @@
 #include "engine/BinaryWriter.h"
 #include "engine/Helpers.h"
 #include "engine/Input.h"
-#include "game/world/ActorDefinitions.h"
 #include "game/world/GameProgress.h"
 #include "game/world/Scene.h"
 #include "tests/support/LevelFiles.h"
@@ -56,16 +55,11 @@ std::string SceneFile()
 
 std::string NpcFile()
 {
-    BinaryWriter w;
-    w.U32(NPC_FILE_MAGIC);
-    w.U32(1);
-    w.I32(1);
     ActorTypeEntry talker;
     talker.name = "Talker";
     talker.team = 0; // the player's team
     talker.speed = 0;
-    WriteActorType(w, talker);
-    return Bytes(w);
+    return NpcFileBytes({talker});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/LevelFiles.h"
 #include "engine/graphics/TextureFile.h"
+#include "game/world/ActorDefinitions.h"
 
 using namespace braxGame;
 
@@ -92,4 +93,15 @@ void WriteActorType(BinaryWriter& w, const ActorTypeEntry& entry)
         w.I8(1);
         WritePicture(w, 0xFFFFFFFFu, 4, 4);
     }
+}
+
+std::string NpcFileBytes(const std::vector<ActorTypeEntry>& types)
+{
+    BinaryWriter w;
+    w.U32(NPC_FILE_MAGIC);
+    w.U32(1);
+    w.I32(static_cast<int32_t>(types.size()));
+    for (const ActorTypeEntry& entry : types)
+        WriteActorType(w, entry);
+    return Bytes(w);
 }

@@ -43,3 +43,5 @@ struct ActorTypeEntry {
     bool sheet = false;
 };
 void WriteActorType(braxGame::BinaryWriter& w, const ActorTypeEntry& entry);
+// A whole actor definitions file of these types, numbered by their position.
+std::string NpcFileBytes(const std::vector<ActorTypeEntry>& types);
