@@ -87,14 +87,23 @@ braxVector PointFromAngles(braxVector origin, float pitch, float yaw, float dist
                       1.0f);
 }
 
+namespace {
+
+float _UnitFromDrawn(int drawn)
+{
+    return static_cast<float>(drawn % 200) / 100.0f - 1.0f;
+}
+
+} // namespace
+
 float RandomUnit()
 {
-    return RandomUnit(std::rand);
+    return _UnitFromDrawn(std::rand());
 }
 
 float RandomUnit(const RandomSource& random)
 {
-    return static_cast<float>(random() % 200) / 100.0f - 1.0f;
+    return _UnitFromDrawn(random());
 }
 
 } // namespace braxGame
