@@ -87,9 +87,23 @@ braxVector PointFromAngles(braxVector origin, float pitch, float yaw, float dist
                       1.0f);
 }
 
+namespace {
+
+float _UnitFromDrawn(int drawn)
+{
+    return static_cast<float>(drawn % 200) / 100.0f - 1.0f;
+}
+
+} // namespace
+
 float RandomUnit()
 {
-    return static_cast<float>(std::rand() % 200) / 100.0f - 1.0f;
+    return _UnitFromDrawn(std::rand());
+}
+
+float RandomUnit(const RandomSource& random)
+{
+    return _UnitFromDrawn(random());
 }
 
 } // namespace braxGame

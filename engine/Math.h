@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace braxGame {
 
@@ -37,7 +38,12 @@ braxVector Normalize(braxVector v);
 // (1, 0, 0) for a view straight up or down, which has none.
 braxVector HorizontalRight(braxVector view);
 
+// Where game rules draw their random numbers from: std::rand in play; tests pin a sequence.
+using RandomSource = std::function<int()>;
+
 // (rand() mod 200) / 100 - 1: a value in [-1, 0.99] in steps of 0.01.
 float RandomUnit();
+// The same value drawn from the given source.
+float RandomUnit(const RandomSource& random);
 
 } // namespace braxGame

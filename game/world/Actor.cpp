@@ -108,7 +108,7 @@ void Actor::UpdateAI(SceneInteractionDelegate* weapons, float dt)
     thinkTimer -= dt;
     searching = thinkTimer < 0 && state != STATE_DEAD && state != STATE_DORMANT;
     if (thinkTimer < 0)
-        thinkTimer = RandomUnit() + 0.5f;
+        thinkTimer = RandomUnit(randomSource) + 0.5f;
 
     if (nextState != state) {
         if (entity) {
@@ -126,7 +126,7 @@ void Actor::UpdateAI(SceneInteractionDelegate* weapons, float dt)
         case STATE_STEPPING:
         case STATE_WALKING:
         case STATE_CHASING:
-            stateTimer = static_cast<float>(std::rand() % 3 + 2);
+            stateTimer = static_cast<float>(randomSource() % 3 + 2);
             break;
         case STATE_BACKING_OFF:
             _EnterReposition();
@@ -156,17 +156,17 @@ void Actor::UpdateAI(SceneInteractionDelegate* weapons, float dt)
 
 void Actor::_EnterIdle()
 {
-    stateTimer = static_cast<float>(state == STATE_SEARCHING ? std::rand() % 2 : std::rand() % 10);
-    const float radius = 50 + static_cast<float>(std::rand() % 100) / 100 * 50;
+    stateTimer = static_cast<float>(state == STATE_SEARCHING ? randomSource() % 2 : randomSource() % 10);
+    const float radius = 50 + static_cast<float>(randomSource() % 100) / 100 * 50;
     _PlaySound(idleSound, braxVector(position.x, position.y + size.y, position.z, 1), radius);
 }
 
 void Actor::_EnterReposition()
 {
     stateTimer = 2;
-    const int r = std::rand();
-    const float dx = RandomUnit() + 2 * backOffDirection.x;
-    const float dz = RandomUnit() + 2 * backOffDirection.z;
+    const int r = randomSource();
+    const float dx = RandomUnit(randomSource) + 2 * backOffDirection.x;
+    const float dz = RandomUnit(randomSource) + 2 * backOffDirection.z;
     braxVector d(dx, 2 * backOffDirection.y, dz, 1);
     const float length = Length(d);
     if (length > 0.001f) {
@@ -177,7 +177,7 @@ void Actor::_EnterReposition()
     }
     targetPoint = braxVector(position.x + d.x, position.y + d.y, position.z + d.z, 1);
     attackTimer = attackInterval;
-    if (repositionSound && std::rand() % 100 < 30)
+    if (repositionSound && randomSource() % 100 < 30)
         _PlaySound(repositionSound, braxVector(position.x, position.y + size.y, position.z, 1), SOUND_RADIUS);
     backOffDirection = braxVector(0, 0, 0, 1);
 }
@@ -188,9 +188,9 @@ void Actor::_Wander()
         return;
     stateTimer = 2;
     const float reach = state == STATE_IDLE ? 0.1f : 2.0f;
-    const int r = std::rand();
-    const float dx = RandomUnit();
-    const float dz = RandomUnit();
+    const int r = randomSource();
+    const float dx = RandomUnit(randomSource);
+    const float dz = RandomUnit(randomSource);
     const float length = _HorizontalLength(dx, dz);
     braxVector d(0, 0, 0, 1);
     if (length > 0.001f) {
@@ -272,9 +272,9 @@ void Actor::_Attack(SceneInteractionDelegate* weapons, float dt)
         } else {
             if (attackTimer < 0) {
                 attackTimer = attackInterval;
-                const float ax = RandomUnit();
-                const float ay = RandomUnit();
-                const float az = RandomUnit();
+                const float ax = RandomUnit(randomSource);
+                const float ay = RandomUnit(randomSource);
+                const float az = RandomUnit(randomSource);
                 braxVector aim(heading.x + ax * aimSpread, heading.y + ay * aimSpread, heading.z + az * aimSpread, 1);
                 const float length = Length(aim);
                 aim = length > 0.001f ? braxVector(aim.x / length, aim.y / length, aim.z / length, 1)
@@ -329,7 +329,7 @@ void Actor::TurnTowards(braxVector point)
     const float length = _HorizontalLength(dx, dz);
     heading = braxVector(dx / length, 0, dz / length, 1);
     if (thinkTimer > 1)
-        thinkTimer = static_cast<float>(std::rand() % 100) / 100 * 0.5f + 0.5f;
+        thinkTimer = static_cast<float>(randomSource() % 100) / 100 * 0.5f + 0.5f;
 }
 
 } // namespace braxGame

@@ -2,6 +2,7 @@
 #include "engine/Math.h"
 
 #include <cfloat>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ struct Actor {
     Sound* repositionSound = nullptr;
     Sound* deathSound = nullptr;
     ActorManager* manager = nullptr; // gives the difficulty to the damage rule
+    RandomSource randomSource = std::rand; // the behaviour's random numbers
 
     // The behaviour, once per frame: follows the body, runs the state's action and switches to a
     // requested state. Only death overrides a pending request.

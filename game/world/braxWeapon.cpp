@@ -587,9 +587,9 @@ void braxWeapon::SpawnGibs(Actor* actor)
         spawn.explosionIndex = -1;
         spawn.damage = 0;
         spawn.trailTextureIndex = -1;
-        const float a = RandomUnit();
-        const float b = static_cast<float>(std::rand() % 100) / 100 + 0.5f;
-        const float c = RandomUnit();
+        const float a = RandomUnit(gibRandom);
+        const float b = static_cast<float>(gibRandom() % 100) / 100 + 0.5f;
+        const float c = RandomUnit(gibRandom);
         spawn.velocity = _ScaledTo(_Point(c, b, a), 6);
         particles->QueueSpawn(spawn);
     }

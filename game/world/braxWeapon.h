@@ -4,6 +4,7 @@
 #include "game/world/SceneInteractionDelegate.h"
 #include "game/world/WeaponDefs.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,7 @@ public:
     int currentWeapon = -1;
     braxGame::WeaponDef* currentDef = nullptr; // the weapon in hand, null when none
     int impactDecal = -1; // decal of projectile hits on the level
+    braxGame::RandomSource gibRandom = std::rand; // the gibs' flight directions
 
     // Set by the in-game task every frame.
     bool fireInput = false;

@@ -1,5 +1,7 @@
 #include "tests/support/LevelFiles.h"
 #include "game/world/SceneObject.h"
+#include "engine/graphics/TextureFile.h"
+#include "game/world/ActorDefinitions.h"
 
 using namespace braxGame;
 
@@ -35,6 +37,16 @@ void WritePicture(BinaryWriter& w, uint32_t colour, int width, int height)
     w.I32(height);
     for (int i = 0; i < width * height; ++i)
         w.U16(0);
+}
+
+std::string TextureFileBytes(uint32_t colour, int width, int height)
+{
+    BinaryWriter w;
+    w.U32(TEXTURE_FILE_MAGIC);
+    w.I32(0);
+    w.I32(0);
+    WritePicture(w, colour, width, height);
+    return Bytes(w);
 }
 
 void WriteNode(BinaryWriter& w, const NodeRecord& node)
@@ -150,5 +162,13 @@ std::string EmptyPropsFile()
     w.U32(PROPS_FILE_MAGIC);
     w.I32(0);
     w.I32(0);
+std::string NpcFileBytes(const std::vector<ActorTypeEntry>& types)
+{
+    BinaryWriter w;
+    w.U32(NPC_FILE_MAGIC);
+    w.U32(1);
+    w.I32(static_cast<int32_t>(types.size()));
+    for (const ActorTypeEntry& entry : types)
+        WriteActorType(w, entry);
     return Bytes(w);
 }

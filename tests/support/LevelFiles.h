@@ -17,7 +17,11 @@ void WriteMesh(braxGame::BinaryWriter& w, int material, const std::vector<braxGa
 // A picture body of one colour: palette of that colour, width x height indices of 0.
 void WritePicture(braxGame::BinaryWriter& w, uint32_t colour, int width = 1, int height = 1);
 
-// One visibility node record; children are written only when not a leaf.
+// A texture file of one colour: the file header, then a picture body as WritePicture writes it.
+std::string TextureFileBytes(uint32_t colour, int width = 1, int height = 1);
+
+// One visibility tree node record as the scene file lays it down; children are written only
+// when it is not a leaf. Bit i of the words says the node of id i is visible from it.
 struct NodeRecord {
     int32_t id;
     float minX, maxX, minZ, maxZ;
@@ -79,3 +83,5 @@ void WriteWeaponType(braxGame::BinaryWriter& w, const WeaponTypeEntry& entry);
 
 // The empty props file: no prop types.
 std::string EmptyPropsFile();
+// A whole actor definitions file of these types, numbered by their position.
+std::string NpcFileBytes(const std::vector<ActorTypeEntry>& types);

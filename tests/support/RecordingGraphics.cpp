@@ -292,6 +292,7 @@ bool RecordingGraphics::DrawText(const std::string& text, float x, float y, brax
 
 bool RecordingGraphics::Draw(int polygonType, int start, int count)
 {
+    lastDrawnBuffer = dynamic_cast<FakeBuffer*>(boundBuffer);
     _Record("Draw(" + std::to_string(polygonType) + ", " + std::to_string(start) + ", " + std::to_string(count) + ")");
     return polygonType == POLYGON_TRIANGLES || (polygonType == POLYGON_POINTSPRITES && (capabilities & 1));
 }

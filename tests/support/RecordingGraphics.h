@@ -139,6 +139,8 @@ public:
     braxGame::IndexBuffer* boundIndexBuffer = nullptr;
     braxGame::Texture* boundTextures[2] = {nullptr, nullptr};
     braxGame::Matrix4 modelMatrix;
+    // The vertex buffer bound at the last Draw, so a test can read what a batch wrote.
+    FakeBuffer* lastDrawnBuffer = nullptr;
 
 private:
     void _Record(const std::string& line) { log->lines.push_back(line); }

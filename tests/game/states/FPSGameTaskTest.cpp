@@ -12,6 +12,7 @@
 #include "game/world/Scene.h"
 #include "game/world/ScriptWorld.h"
 #include "game/world/braxWeapon.h"
+#include "tests/support/InGameFixture.h"
 #include "tests/support/LevelFiles.h"
 #include "tests/support/RecordingGraphics.h"
 #include "tests/support/RecordingSoundPlayer.h"
@@ -28,184 +29,6 @@
 
 using namespace braxGame;
 namespace fs = std::filesystem;
-
-namespace {
-
-void WriteTrigger(BinaryWriter& w, const char* name, int kind, float x, float z, const char* script)
-{
-    w.String8(name);
-    w.I32(kind);
-    w.F32(x);
-    w.F32(0);
-    w.F32(z);
-    w.F32(1);
-    w.I8(0);
-    w.I8(script[0] != 0);
-    if (script[0])
-        w.String32(script);
-}
-
-// A floor from -10 to 10 at y = 0; a talker 2 units ahead of the start point (the player looks
-// along +z); entry points "start" and "door"; the event "hello" counts its runs in a global value.
-std::string SceneFile()
-{
-    BinaryWriter w;
-    w.U32(Scene::SCENE_FILE_MAGIC);
-    w.I32(0);
-    w.I32(1);
-    WriteMesh(w, 0, {{-10, 0, -10, 1}, {-10, 0, 10, 1}, {10, 0, 10, 1}, {10, 0, -10, 1}}, {0, 1, 2, 0, 2, 3});
-    w.I32(0); // materials
-    w.I32(0); // visibility tree
-    w.I32(0); // props
-    w.I32(1);
-    w.I32(0);
-    w.F32(0);
-    w.F32(0);
-    w.F32(2);
-    w.I8(1);
-    w.String32("Hello there.<hello>\nA\nB\nSecond page.<hello>");
-    w.I32(3);
-    WriteTrigger(w, "start", 0, 0, 0, "");
-    WriteTrigger(w, "door", 0, 3, -4, "");
-    WriteTrigger(w, "hello", 2, 0, 0, "SetGlobalValue('hellos', tonumber(GetGlobalValue('hellos')) + 1)");
-    w.I32(0);
-    return Bytes(w);
-}
-
-std::string NpcFile()
-{
-    BinaryWriter w;
-    w.U32(NPC_FILE_MAGIC);
-    w.U32(1);
-    w.I32(1);
-    ActorTypeEntry talker;
-    talker.name = "Talker";
-    talker.team = 0; // the player's team
-    talker.speed = 0;
-    WriteActorType(w, talker);
-    return Bytes(w);
-}
-
-// A pistol in slot 1 (unlimited) and a shotgun in slot 2; no projectiles or explosions.
-std::string WeaponsFile()
-{
-    BinaryWriter w;
-    w.U32(0xA5508A65u);
-    w.I32(0);
-    w.I32(2);
-    WriteWeaponType(w, WeaponTypeEntry());
-    WeaponTypeEntry shotgun;
-    shotgun.name = "Shotgun";
-    shotgun.slot = 2;
-    shotgun.maximumAmmo = 8;
-    WriteWeaponType(w, shotgun);
-    w.I32(0);
-    for (int i = 0; i < 4; ++i)
-        w.I32(-1);
-    w.I32(0);
-    return Bytes(w);
-}
-
-// A one-pixel picture file.
-std::string TextureFile()
-{
-    BinaryWriter w;
-    w.U32(TEXTURE_FILE_MAGIC);
-    w.I32(0);
-    w.I32(0);
-    w.I32(1);
-    w.U32(0xFFFFFFFFu);
-    w.I32(1);
-    w.I32(1);
-    w.U16(0);
-    return Bytes(w);
-}
-
-// The program object in a scratch directory holding a small level, with a recording device and
-// sound player; the in-game task is driven one frame at a time.
-struct InGame : ::testing::Test {
-    void SetUp() override
-    {
-        fs::create_directories(fs::path(dir.Path()) / "Media");
-        dir.Write("Media/test.braxScene", SceneFile());
-        dir.Write("Media/test.braxNPCs", NpcFile());
-        dir.Write("Media/test.braxProps", EmptyPropsFile());
-        dir.Write("Media/test.braxWeapons", WeaponsFile());
-        for (const char* picture : {"Media/crosshair.braxTexture", "Media/hud.braxTexture"})
-            dir.Write(picture, TextureFile());
-        dir.Write("config.ini", "screen_windowed 1\r\nplayer_mousesmooth 0\r\n");
-        app = std::make_unique<Application>();
-        window = dynamic_cast<Window_null*>(app->context.window);
-        ASSERT_NE(window, nullptr);
-        context = &app->context;
-        context->graphics = &graphics;
-        context->soundPlayer = &sound;
-        context->npcFile = "Media\\test.braxNPCs";
-        context->propsFile = "Media\\test.braxProps";
-        context->weaponsFile = "Media\\test.braxWeapons";
-        context->progress.NewGame();
-        context->progress.sceneFile = "Media\\test.braxScene";
-        context->progress.entryTrigger = "start";
-        Tasks()->pending = 0; // the start-up's splash request
-    }
-    void TearDown() override
-    {
-        if (task)
-            task->Shutdown();
-    }
-
-    void Start()
-    {
-        if (task)
-            task->Shutdown();
-        task = std::make_unique<FPSGameTask>();
-        task->Init(context);
-    }
-    // One frame with these keys held (keys pressed this frame count as pressed).
-    void Frame(std::vector<int> keys = {})
-    {
-        for (int key = 0; key < 256; ++key)
-            window->SetKey(key, std::find(keys.begin(), keys.end(), key) != keys.end());
-        window->PollEvents();
-        Input& input = app->input;
-        window->GetKeys(&input.rawKeys);
-        input.Update();
-        task->HandleInput(dt, &input);
-        task->Update(dt);
-        task->Draw();
-    }
-    void Tap(int key)
-    {
-        Frame({key});
-        Frame();
-    }
-    void Settle()
-    {
-        for (int i = 0; i < 30; ++i)
-            Frame();
-    }
-    Actor* Player() { return task->GetScene()->GetActorManager().GetActor(task->PlayerIndex()); }
-    TaskManager* Tasks() { return TaskManager::Get(); }
-    bool Requested(TaskId id) { return Tasks()->pending && Tasks()->requestedId == id; }
-    bool SaveExists() { return fs::exists(NativePath(GameProgress::SavePath())); }
-    std::string SaveFile() { return SaveExists() ? dir.Read("Save/save_0.Save") : std::string(); }
-    bool InLog(const std::string& text) { return dir.Read("Log.txt").find(text) != std::string::npos; }
-    bool Logged(const std::string& line)
-    {
-        return std::find(sound.log.begin(), sound.log.end(), line) != sound.log.end();
-    }
-
-    const float dt = 1.0f / 30.0f;
-    ScratchDir dir;
-    RecordingGraphics graphics{640, 480};
-    RecordingSoundPlayer sound;
-    std::unique_ptr<Application> app; // after the fakes it points at: destroyed first
-    Window_null* window = nullptr;
-    GameContext* context = nullptr;
-    std::unique_ptr<FPSGameTask> task;
-};
-
-} // namespace
 
 TEST_F(InGame, EveryEntrySavesAtOnceStartsAtItsEntryPointAndPlaysTheNextTrack)
 {
@@ -342,6 +165,24 @@ TEST_F(InGame, OptionsApplyWritesTheInvertAndBackReturnsToThePause)
     EXPECT_TRUE(task->MenuShown());
     EXPECT_EQ(app->config.GetInt("player_mouseyinvert"), 1);
     EXPECT_NE(dir.Read("config.ini").find("player_mouseyinvert 1"), std::string::npos);
+
+    // Back leaves without writing and puts the widgets back to the settings in force.
+    Tap(KEY_ENTER); // Options again
+    ASSERT_TRUE(task->OptionsOpen());
+    Tap(KEY_UP);
+    Tap(KEY_ENTER); // Mouse Y Invert off
+    Tap(KEY_DOWN);
+    Tap(KEY_DOWN);
+    Tap(KEY_ENTER); // Back
+    EXPECT_FALSE(task->OptionsOpen());
+    EXPECT_TRUE(task->MenuShown());
+    EXPECT_EQ(app->config.GetInt("player_mouseyinvert"), 1);
+    Tap(KEY_ENTER); // Options again
+    ASSERT_TRUE(task->OptionsOpen());
+    Tap(KEY_UP);
+    Tap(KEY_ENTER); // Apply: the box shows the invert still on
+    EXPECT_FALSE(task->OptionsOpen());
+    EXPECT_EQ(app->config.GetInt("player_mouseyinvert"), 1);
 }
 
 TEST_F(InGame, DeathShowsTheDeathMenuAndContinueLoadsTheLastSave)

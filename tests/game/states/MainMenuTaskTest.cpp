@@ -1,5 +1,6 @@
 #include "game/states/LoadingTask.h"
 #include "game/states/MainMenuTask.h"
+#include "tests/support/LevelFiles.h"
 #include "tests/support/MenuFixture.h"
 
 #include <gtest/gtest.h>
@@ -121,11 +122,18 @@ TEST(MainMenu, SmallWindowsStillGetAMenuSpace)
 TEST(LoadingScreen, DrawsItsPictureOnceAndAsksForTheGame)
 {
     MenuFixture f(800, 600);
+    std::filesystem::create_directory("Media");
+    f.dir.Write("Media/loading.braxTexture", TextureFileBytes(0xFF204060u, 4, 2));
     LoadingTask task;
     task.Init(&f.context);
     task.Draw();
     const auto& calls = f.graphics.Calls();
     EXPECT_EQ(calls.front(), "Set2D(799, 599)");
+    // The 4 x 2 picture stretched over the whole window, in window pixels.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawRect(T1, 0, 0, 799, 599, 0, 1, 0, 1)"), 1);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) { return call.rfind("DrawRect(", 0) == 0; }),
+              1);
     task.HandleInput(0.016f, f.Poll());
     task.Update(0.016f);
     EXPECT_TRUE(f.Tasks()->pending);

@@ -2,7 +2,7 @@
 #include "game/world/ActorDefinitions.h"
 #include "game/world/ActorManager.h"
 #include "game/world/Scene.h"
-#include "tests/support/FakeWeapons.h"
+#include "tests/support/ActorFixtures.h"
 #include "tests/support/LevelFiles.h"
 #include "tests/support/RecordingGraphics.h"
 #include "tests/support/ScratchDir.h"
@@ -15,45 +15,6 @@
 using namespace braxGame;
 
 namespace {
-
-// Two actor types: 0 "Guard" of team 2 with a sprite sheet, 1 "Monk", neutral, without one.
-std::string NpcFile()
-{
-    BinaryWriter w;
-    w.U32(NPC_FILE_MAGIC);
-    w.U32(1);
-    w.I32(2);
-    ActorTypeEntry guard;
-    guard.sheet = true;
-    WriteActorType(w, guard);
-    ActorTypeEntry monk;
-    monk.name = "Monk";
-    monk.team = -1;
-    WriteActorType(w, monk);
-    return Bytes(w);
-}
-
-struct ActorManagerFixture : ::testing::Test {
-    ActorManagerFixture() : scene(2), actors(scene.GetActorManager())
-    {
-        dir.Write("npcs", NpcFile());
-        EXPECT_TRUE(actors.LoadNpcFile(&graphics, nullptr, "npcs"));
-        scene.cameraPosition = braxVector(0, 1, -5, 1);
-        scene.cameraDirection = braxVector(0, 0, 1, 1);
-    }
-
-    int Count(const std::string& call)
-    {
-        const std::vector<std::string>& calls = graphics.Calls();
-        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-    }
-
-    ScratchDir dir;
-    RecordingGraphics graphics;
-    Scene scene;
-    ActorManager& actors;
-    FakeWeapons weapons;
-};
 
 TEST_F(ActorManagerFixture, FileGivesTypesNumberedByPosition)
 {

@@ -1,7 +1,7 @@
 #include "game/world/Actor.h"
 #include "game/world/ActorManager.h"
 #include "game/world/Collision.h"
-#include "tests/support/FakeWeapons.h"
+#include "tests/support/ActorFixtures.h"
 #include "tests/support/RecordingSoundPlayer.h"
 
 #include <gtest/gtest.h>
@@ -12,31 +12,6 @@
 using namespace braxGame;
 
 namespace {
-
-// An awake actor standing at the origin on its own body, 1 wide and 2 high.
-struct ActorFixture : ::testing::Test {
-    ActorFixture()
-    {
-        actor.active = actor.thinking = true;
-        actor.size = braxVector(1, 2, 0, 1);
-        actor.entity = &body;
-        actor.health = actor.maximumHealth = 10;
-        actor.team = 1;
-        actor.speed = 2;
-        actor.attackInterval = 1;
-        actor.heading = braxVector(1, 0, 0, 1);
-        body.position = braxVector(0, 1, 0, 1);
-        body.halfSize = braxVector(0.5f, 2, 0.5f, 1);
-    }
-    void SetState(int state)
-    {
-        actor.state = actor.nextState = state;
-    }
-
-    CollisionEntity body;
-    Actor actor;
-    FakeWeapons weapons;
-};
 
 TEST_F(ActorFixture, DamageFollowsDifficultyAndTeams)
 {

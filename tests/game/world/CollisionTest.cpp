@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -249,6 +250,7 @@ TEST(Collision, CollideSphereTriangle)
         {"beside edge 0, within reach", P(-0.3f, 0, 2), P(-0.3f, 0, 2), true, P(-0.2f, 0, 0)},
         {"beside corner 0, within reach", P(-0.24f, 0, -0.32f), P(-0.24f, 0, -0.32f), true, P(-0.06f, 0, -0.08f)},
         {"beside edge 0, out of reach", P(-0.6f, 0, 2), P(-0.6f, 0, 2), false, P(0, 0, 0)},
+        {"beside corner 1, past edge 0's end", P(-0.24f, 0, 10.32f), P(-0.24f, 0, 10.32f), true, P(-0.06f, 0, 0.08f)},
         {"on the edge line", P(0, 0, 2), P(0, 0, 2), true, P(0, 0.5f, 0)},
     };
     for (const Case& test : cases) {
@@ -403,6 +405,81 @@ TEST(Collision, WallStopsHorizontalMotion)
     body->velocity = P(0, 0, 1);
     world.Update(1.0f / 60);
     EXPECT_FALSE(body->hitWall);
+}
+
+// A second wall meeting the wall at x = 5 in the corner (5, *, 5) at 53 degrees: it faces
+// (0.6, 0, -0.8) and runs 10 units along (-0.8, 0, -0.6), over y 0..10.
+void AddSlantedWall(Collision& world)
+{
+    const braxVector corner = P(5, 0, 5), far = P(-3, 0, -1);
+    world.AddTriangle(corner, far, P(far.x, 10, far.z));
+    world.AddTriangle(P(corner.x, 10, corner.z), corner, P(far.x, 10, far.z));
+}
+
+// How far a point lies in front of the slanted wall.
+float SlantedWallDistance(braxVector p) { return 0.6f * (p.x - 5) - 0.8f * (p.z - 5); }
+
+TEST(Collision, MultiPassBodiesSlideOutOfCorners)
+{
+    // A body driven into the corner: each push out of one wall moves it back into the other, so
+    // one pass leaves it deeper inside a wall than five passes do.
+    float depth[2] = {0, 0};
+    int contacts[2] = {0, 0};
+    for (bool multiPass : {false, true}) {
+        Collision world(1);
+        AddWall(world);
+        AddSlantedWall(world);
+        world.Build();
+        CollisionEntity* body = world.GetEntity(world.AddEntity(P(4, 2, 3.8f), P(0.5f, 1, 0.5f), "entity"));
+        body->acceleration = P(0, 0, 0);
+        body->velocity = P(42, 0, 48); // to (4.7, 2, 4.6) in the frame
+        body->multiPass = multiPass;
+        world.Update(1.0f / 60);
+        depth[multiPass] = 0.5f - std::min(5 - body->position.x, SlantedWallDistance(body->position));
+        contacts[multiPass] = body->contactCount;
+        EXPECT_EQ(0, body->velocity.x);
+        EXPECT_TRUE(body->hitWall);
+    }
+    EXPECT_GT(depth[0], 0.09f);
+    EXPECT_LT(depth[1], 0.07f);
+    EXPECT_GT(contacts[1], contacts[0]);
+}
+
+TEST(Collision, APushMostlySidewaysMarksAWallEvenForAStillBody)
+{
+    Collision world(1);
+    AddSlantedWall(world);
+    world.Build();
+    // 0.3 in front of the slanted wall, not moving.
+    CollisionEntity* body = world.GetEntity(world.AddEntity(P(1.18f, 2, 1.76f), P(0.5f, 1, 0.5f), "entity"));
+    body->acceleration = P(0, 0, 0);
+    world.Update(1.0f / 60);
+    EXPECT_NEAR(0.5f, SlantedWallDistance(body->position), 1e-4f);
+    EXPECT_TRUE(body->hitWall);
+    EXPECT_EQ(1, body->contactCount);
+}
+
+TEST(Collision, CeilingsStopTheRiseButNotTheFall)
+{
+    for (float vy : {10.0f, -1.0f}) {
+        Collision world(1);
+        // A ceiling at y = 3 facing down.
+        world.AddTriangle(P(0, 3, 0), P(10, 3, 0), P(0, 3, 10));
+        world.AddTriangle(P(10, 3, 10), P(0, 3, 10), P(10, 3, 0));
+        world.Build();
+        CollisionEntity* body = world.GetEntity(world.AddEntity(P(4, 2.4f, 4), P(0.5f, 1, 0.5f), "entity"));
+        body->acceleration = P(0, 0, 0);
+        body->velocity = P(0, vy, 0);
+        world.Update(1.0f / 60);
+        if (vy > 0) {
+            EXPECT_NEAR(2.5f, body->position.y, 1e-5f); // pushed back below by the sphere's radius
+            EXPECT_EQ(0, body->velocity.y);
+        } else {
+            EXPECT_FLOAT_EQ(-1, body->velocity.y);
+        }
+        EXPECT_FALSE(body->onGround);
+        EXPECT_FALSE(body->hitWall); // pushed along y only
+    }
 }
 
 TEST(Collision, UpdateGivesTheSameResultWithAnyNumberOfSlices)

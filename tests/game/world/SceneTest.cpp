@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,12 +96,7 @@ std::string PropsFile()
 
 std::string NpcFile()
 {
-    BinaryWriter w;
-    w.U32(NPC_FILE_MAGIC);
-    w.U32(1);
-    w.I32(1);
-    WriteActorType(w, ActorTypeEntry());
-    return Bytes(w);
+    return NpcFileBytes({ActorTypeEntry()});
 }
 
 struct SceneFixture : ::testing::Test {
@@ -339,6 +335,87 @@ TEST_F(SceneFixture, DecalsLandOnPolygonsFacingThem)
     EXPECT_EQ(onWall, scene.GetDecals().Rings()[0].drawn);
 }
 
+TEST_F(SceneFixture, WeaponPickupsGiveTheirWeaponOncePerApproach)
+{
+    ASSERT_TRUE(LoadAll());
+    RecordingSoundPlayer pickups;
+    scene.weaponPickupSound = pickups.GetSound(pickups.CreateSound("weapon.ogg", false));
+    SceneObject& pickup = scene.GetProps()[0]; // the medkit at (2, 0, 0), made a weapon
+    pickup.givesHealth = false;
+    pickup.givesWeapon = true;
+    pickup.weaponIndex = 3;
+    PlacePlayer(2, 3, 100);
+    weapons.acceptWeapons = false; // already full: refused, and not offered again in reach
+    const float path[] = {3, 0, 0, 3, 0};
+    for (float z : path) {
+        scene.cameraPosition = braxVector(2, 1, z, 1);
+        scene.Update(0.01f, &graphics, &weapons);
+        if (z == 3)
+            weapons.acceptWeapons = !weapons.givenWeapons.empty();
+    }
+    EXPECT_EQ((std::vector<int>{3, 3}), weapons.givenWeapons);
+    EXPECT_FALSE(pickup.active);
+    EXPECT_EQ(1, pickups.Fake(0)->plays);
+    EXPECT_EQ("You picked up Medkit", scene.GetPickupMessage());
+}
+
+TEST_F(SceneFixture, DecalsOfNoDepthReachAlongTheirDirection)
+{
+    ASSERT_TRUE(LoadAll());
+    const std::unique_ptr<Texture> picture(graphics.CreateTexture(TEXTURE_2D, 1, 1, nullptr, false));
+    const int decal = scene.GetDecals().AddTexture(&graphics, picture.get());
+    // The wall stands at x = 5. A depth of 0 takes the direction's length and centres the box
+    // half-way along it; a set depth is centred on the position.
+    const struct {
+        float x, depth;
+        bool onWall;
+    } cases[] = {{3.5f, 0, true}, {2.5f, 0, false}, {3.5f, 2, false}, {4.5f, 2, true}};
+    for (const auto& c : cases) {
+        DecalManager& decals = scene.GetDecals();
+        const int before = decals.Rings()[static_cast<size_t>(decal)].drawn;
+        scene.AddDecal(decal, braxVector(c.x, 2, 0, 1), braxVector(2, 0, 0, 1), braxVector(1, 1, c.depth, 1));
+        EXPECT_EQ(c.onWall, decals.Rings()[static_cast<size_t>(decal)].drawn > before) << c.x << " " << c.depth;
+    }
+}
+
+TEST_F(SceneFixture, SteepDecalsTakeTheirWidthAcrossTheSlope)
+{
+    ASSERT_TRUE(LoadAll());
+    const std::unique_ptr<Texture> picture(graphics.CreateTexture(TEXTURE_2D, 1, 1, nullptr, false));
+    // A decal 1 wide and 3 high aimed at the floor's origin. Steeper than y = -0.5
+    // its sides are built on the x axis, so its height runs along x; at 0.5 or flatter on the
+    // y axis, so its width does.
+    const struct {
+        float y, z, halfAlongX; // the direction, not normalised: its length is the depth
+    } cases[] = {{-0.6f, 0.8f, 1.5f}, {-1, 1.7320508f, 0.5f}, {-0.51f, 0.86017f, 1.5f}};
+    for (const auto& c : cases) {
+        Scene fresh(2);
+        ASSERT_TRUE(fresh.LoadScene(&graphics, "level.braxScene"));
+        const int decal = fresh.GetDecals().AddTexture(&graphics, picture.get());
+        fresh.AddDecal(decal, braxVector(0, -c.y, -c.z, 1), braxVector(0, c.y, c.z, 1), braxVector(1, 3, 0, 1));
+        const DecalRing& ring = fresh.GetDecals().Rings()[static_cast<size_t>(decal)];
+        const auto* vertices = dynamic_cast<const FakeBuffer*>(ring.vertexBuffer.get());
+        ASSERT_NE(nullptr, vertices);
+        ASSERT_GT(ring.drawn, 0) << c.y;
+        float reach = 0;
+        for (int i = 0; i < 3 * ring.drawn; ++i)
+            reach = std::max(reach, std::fabs(vertices->Vertex(i)[0]));
+        EXPECT_NEAR(c.halfAlongX, reach, 1e-3f) << c.y;
+    }
+}
+
+TEST_F(SceneFixture, ImpactsSplashDownwardsOntoTheFloor)
+{
+    ASSERT_TRUE(LoadAll());
+    const std::unique_ptr<Texture> picture(graphics.CreateTexture(TEXTURE_2D, 1, 1, nullptr, false));
+    const int decal = scene.GetDecals().AddTexture(&graphics, picture.get());
+    // A hit half a unit above the floor, facing along the floor: only the splash reaches it.
+    for (int i = 0; i < 20; ++i) {
+        scene.AddImpactDecals(decal, braxVector(0, 0.5f, static_cast<float>(i) / 4 - 2, 1), braxVector(0, 0, 0.1f, 1));
+        EXPECT_GT(scene.GetDecals().Rings()[static_cast<size_t>(decal)].drawn, i) << i;
+    }
+}
+
 // Runs a script as an every-update trigger of the loaded level and returns the script world's
 // global values text afterwards.
 struct ScriptFunctionsFixture : SceneFixture {
@@ -371,6 +448,39 @@ TEST_F(ScriptFunctionsFixture, ActorFunctionsAnswerByListIndex)
 
     Run("SetActorPosition(0, 1, 2, 3) RemoveActor(5)");
     EXPECT_EQ(2, scene.GetActorManager().GetActor(0)->entity->position.y);
+}
+
+TEST_F(ScriptFunctionsFixture, ScriptsChangeTheActorsAndPropsTheyName)
+{
+    ASSERT_TRUE(LoadAll());
+    PlacePlayer(0, -5, 100);
+    ActorManager& actors = scene.GetActorManager();
+    Actor* guard = actors.GetActor(0); // type 0 of team 2
+    EXPECT_EQ("type:0.0,team:2.0,bad:-1.0",
+              Run("SetGlobalValue('type', GetActorType(0)) SetGlobalValue('team', GetActorTeam(0))"
+                  "SetGlobalValue('bad', GetActorType(2))"));
+
+    Run("SetActorTeam(0, 7) SetActorTeam(9, 7) SetActorPosition(0, 1, 2, 3) SetActorPosition(9, 4, 4, 4)"
+        "DialogChangeActor(1) DialogChangeEmotion(3)");
+    EXPECT_EQ(7, guard->team);
+    EXPECT_EQ(0, actors.GetActor(1)->team);
+    for (const braxVector& p : {guard->position, guard->entity->position}) {
+        EXPECT_FLOAT_EQ(1, p.x);
+        EXPECT_FLOAT_EQ(2, p.y);
+        EXPECT_FLOAT_EQ(3, p.z);
+    }
+    EXPECT_FLOAT_EQ(-5, actors.GetActor(1)->position.z);
+    EXPECT_EQ(1, scene.GetScriptManager().dialogActor);
+    EXPECT_EQ(3, scene.GetScriptManager().dialogEmotion);
+
+    // Removed actors and props stay in their lists, inactive.
+    Run("RemoveActor(0) RemoveActor(9) RemoveProp(1) RemoveProp(-1) SetGlobalValue('n', GetNumProps(0))");
+    EXPECT_FALSE(guard->active);
+    EXPECT_TRUE(actors.GetActor(1)->active);
+    EXPECT_EQ(2, actors.ActorCount());
+    EXPECT_TRUE(scene.GetProps()[0].active);
+    EXPECT_FALSE(scene.GetProps()[1].active);
+    EXPECT_EQ("2.0", scene.GetScriptManager().GetGlobalValue("n"));
 }
 
 TEST_F(ScriptFunctionsFixture, SpawnedActorsArriveWithAFlash)

@@ -3,6 +3,7 @@
 #include "game/world/Scene.h"
 #include "game/world/braxWeapon.h"
 #include "tests/support/LevelFiles.h"
+#include "tests/support/PinnedRandom.h"
 #include "tests/support/RecordingGraphics.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScratchDir.h"
@@ -410,6 +411,82 @@ TEST_F(WeaponFixture, SemiAutomaticFiresOncePerPressAutomaticWhileHeld)
         Step();
     EXPECT_EQ(6u, network.sent.size());
     EXPECT_EQ(6, weapon.weapons[1].ammo);
+}
+
+TEST_F(WeaponFixture, ShotsLeaveTheMuzzleBelowAndRightOfTheEyeAndCasingsFollow)
+{
+    ASSERT_TRUE(Load());
+    weapon.AddShellParticleTexture(0);
+    weapon.GiveWeapon(0, 0); // the pistol: one casing a shot, 0.5 s between shots
+    Settle();
+    ParticleManager& particles = scene.GetParticleManager();
+    weapon.fireInput = true;
+    Step(0.06f);
+    ASSERT_EQ(1, particles.QueuedCount()); // the casing waits for the cooldown to fall below 0.8 x 0.5
+    weapon.fireInput = false;
+    Step(0.03f);
+    EXPECT_EQ(1, particles.QueuedCount()); // 0.41 left
+    Step(0.03f);
+    EXPECT_EQ(2, particles.QueuedCount()); // 0.38 left
+    Flush();
+
+    // Looking along +x from (0, 1, 0): the right is +z and the view's down is -y.
+    const Particle& shot = particles.GetParticle(0);
+    EXPECT_NEAR(0, shot.position.x, 1e-6f);
+    EXPECT_NEAR(0.95f, shot.position.y, 1e-6f);
+    EXPECT_NEAR(0.05f, shot.position.z, 1e-6f);
+    const Particle& casing = particles.GetParticle(1);
+    EXPECT_NEAR(0.3f, casing.position.x, 1e-6f);
+    EXPECT_NEAR(0.9f, casing.position.y, 1e-6f);
+    EXPECT_NEAR(0.075f, casing.position.z, 1e-6f);
+    // Thrown up, forwards and right at 3 units a second, give or take a quarter on each axis.
+    const braxVector v = casing.velocity;
+    EXPECT_NEAR(3, std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 1e-4f);
+    const float scale = 3 / std::sqrt(11.0f);
+    EXPECT_NEAR(3 * scale, v.y, 0.5f);
+    EXPECT_NEAR(scale, v.x, 0.5f);
+    EXPECT_NEAR(scale, v.z, 0.5f);
+    EXPECT_FLOAT_EQ(60, casing.lifetime);
+    EXPECT_FLOAT_EQ(-9, casing.acceleration.y);
+    EXPECT_FALSE(casing.damaging);
+}
+
+TEST_F(WeaponFixture, RecoilRunsDownAndStopsAtATenth)
+{
+    ASSERT_TRUE(Load());
+    weapon.GiveWeapon(0, 0);
+    Settle();
+    weapon.fireInput = true;
+    const float timers[] = {0.35f, 0.2f, 0, 0};
+    for (float expected : timers) {
+        Step(0.15f);
+        EXPECT_FLOAT_EQ(expected, weapon.recoilTimer);
+    }
+    EXPECT_FLOAT_EQ(0.5f, weapon.recoilLength);
+}
+
+TEST_F(WeaponFixture, GibsFlyAlongTheDrawnNumbersInTheirOrder)
+{
+    ASSERT_TRUE(Load());
+    Actor& guard = AddActor(2, 0);
+    weapon.AddGib(0, -2);
+    weapon.AddGib(0, -2);
+    // Per gib a = RandomUnit, b = (rand mod 100) / 100 + 0.5, c = RandomUnit, flying along (c, b, a).
+    const PinnedRandom random({150, 50, 20, 20, 99, 150});
+    weapon.gibRandom = random.Source();
+    weapon.SpawnGibs(&guard);
+    EXPECT_EQ(6u, random.Draws());
+    Flush();
+    const braxVector expected[] = {{-0.8f, 1.0f, 0.5f, 1}, {0.5f, 1.49f, -0.8f, 1}};
+    for (int i = 0; i < 2; ++i) {
+        const braxVector e = expected[i];
+        const float scale = 6 / std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+        const Particle& gib = scene.GetParticleManager().GetParticle(i);
+        EXPECT_NEAR(e.x * scale, gib.velocity.x, 1e-4f) << i;
+        EXPECT_NEAR(e.y * scale, gib.velocity.y, 1e-4f) << i;
+        EXPECT_NEAR(e.z * scale, gib.velocity.z, 1e-4f) << i;
+        EXPECT_FLOAT_EQ(2, gib.position.x);
+    }
 }
 
 TEST_F(WeaponFixture, EmptyingAWeaponSwitchesOnReleaseToTheNextWithAmmo)
