@@ -28,31 +28,6 @@ void WriteTrigger(BinaryWriter& w, const char* name, int kind, float x, float z,
         w.String32(script);
 }
 
-std::string SceneFile()
-{
-    BinaryWriter w;
-    w.U32(Scene::SCENE_FILE_MAGIC);
-    w.I32(0);
-    w.I32(1);
-    WriteMesh(w, 0, {{-10, 0, -10, 1}, {-10, 0, 10, 1}, {10, 0, 10, 1}, {10, 0, -10, 1}}, {0, 1, 2, 0, 2, 3});
-    w.I32(0); // materials
-    w.I32(0); // visibility tree
-    w.I32(0); // props
-    w.I32(1);
-    w.I32(0);
-    w.F32(0);
-    w.F32(0);
-    w.F32(2);
-    w.I8(1);
-    w.String32("Hello there.<hello>\nA\nB\nSecond page.<hello>");
-    w.I32(3);
-    WriteTrigger(w, "start", 0, 0, 0, "");
-    WriteTrigger(w, "door", 0, 3, -4, "");
-    WriteTrigger(w, "hello", 2, 0, 0, "SetGlobalValue('hellos', tonumber(GetGlobalValue('hellos')) + 1)");
-    w.I32(0);
-    return Bytes(w);
-}
-
 std::string NpcFile()
 {
     ActorTypeEntry talker;
@@ -84,10 +59,35 @@ std::string WeaponsFile()
 
 } // namespace
 
+std::string InGameSceneFile()
+{
+    BinaryWriter w;
+    w.U32(Scene::SCENE_FILE_MAGIC);
+    w.I32(0);
+    w.I32(1);
+    WriteMesh(w, 0, {{-10, 0, -10, 1}, {-10, 0, 10, 1}, {10, 0, 10, 1}, {10, 0, -10, 1}}, {0, 1, 2, 0, 2, 3});
+    w.I32(0); // materials
+    w.I32(0); // visibility tree
+    w.I32(0); // props
+    w.I32(1);
+    w.I32(0);
+    w.F32(0);
+    w.F32(0);
+    w.F32(2);
+    w.I8(1);
+    w.String32("Hello there.<hello>\nA\nB\nSecond page.<hello>");
+    w.I32(3);
+    WriteTrigger(w, "start", 0, 0, 0, "");
+    WriteTrigger(w, "door", 0, 3, -4, "");
+    WriteTrigger(w, "hello", 2, 0, 0, "SetGlobalValue('hellos', tonumber(GetGlobalValue('hellos')) + 1)");
+    w.I32(0);
+    return Bytes(w);
+}
+
 void InGame::SetUp()
 {
     fs::create_directories(fs::path(dir.Path()) / "Media");
-    dir.Write("Media/test.braxScene", SceneFile());
+    dir.Write("Media/test.braxScene", InGameSceneFile());
     dir.Write("Media/test.braxNPCs", NpcFile());
     dir.Write("Media/test.braxProps", EmptyPropsFile());
     dir.Write("Media/test.braxWeapons", WeaponsFile());

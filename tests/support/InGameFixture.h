@@ -19,6 +19,9 @@
 // The level: a floor from -10 to 10 at y = 0; a talker 2 units ahead of the start point (the
 // player looks along +z); entry points "start" and "door"; the event "hello" counts its runs in
 // a global value.
+// The bytes of that level's scene file.
+std::string InGameSceneFile();
+
 struct InGame : ::testing::Test {
     void SetUp() override;
     void TearDown() override;

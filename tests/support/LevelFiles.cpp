@@ -162,6 +162,9 @@ std::string EmptyPropsFile()
     w.U32(PROPS_FILE_MAGIC);
     w.I32(0);
     w.I32(0);
+    return Bytes(w);
+}
+
 std::string NpcFileBytes(const std::vector<ActorTypeEntry>& types)
 {
     BinaryWriter w;

@@ -388,7 +388,7 @@ TEST_F(InGame, ADeadPlayerIsNeitherSavedNorCarriedToTheNextLevel)
 // the log says why and the main menu follows.
 TEST_F(InGame, ALevelThatDoesNotLoadLeavesTheSaveAndLeadsToTheMainMenu)
 {
-    dir.Write("Media/damaged.braxScene", SceneFile().substr(0, 40));
+    dir.Write("Media/damaged.braxScene", InGameSceneFile().substr(0, 40));
     const struct {
         const char* what;
         const char* sceneFile;

@@ -33,7 +33,7 @@ TEST_F(ActorManagerFixture, FileGivesTypesNumberedByPosition)
 
 TEST_F(ActorManagerFixture, ACutFileKeepsTheWholeEntriesAndIsReportedDamaged)
 {
-    const std::string whole = NpcFile();
+    const std::string whole = GuardAndMonkNpcFile();
     dir.Write("cut", whole.substr(0, whole.size() - 3));
     ActorManager cut(nullptr);
     EXPECT_FALSE(cut.LoadNpcFile(&graphics, nullptr, "cut"));
