@@ -7,33 +7,6 @@ using braxGame::braxVector;
 
 namespace {
 
-// How long each side polls the work flag before it sleeps on the condition. Draws of one
-// frame follow each other within microseconds, so the workers stay awake through a frame
-// and fall asleep soon after it; idle workers never keep polling. After a short busy poll
-// the poller yields its core, so that on a crowded machine it does not hold up the very
-// thread it waits for.
-constexpr auto BusyPoll = std::chrono::microseconds(4);
-constexpr auto WorkerPoll = std::chrono::microseconds(300);
-constexpr auto CallerPoll = std::chrono::microseconds(100);
-
-template <typename Ready>
-bool _PollUntil(Ready ready, std::chrono::microseconds budget, bool yieldCore = true)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        for (int i = 0; i < 32; ++i) {
-            if (ready())
-                return true;
-            _mm_pause();
-        }
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= budget)
-            return ready();
-        if (yieldCore && waited >= BusyPoll)
-            std::this_thread::yield();
-    }
-}
-
 braxVector _Transform(const braxGame::Matrix4& m, const braxVector& p)
 {
     return braxVector(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3] * p.w,
@@ -93,11 +66,8 @@ PGLPipeline::PGLPipeline() = default;
 
 PGLPipeline::~PGLPipeline()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        running.store(false);
-    }
-    condition.notify_all();
+    running.store(false);
+    posted.Notify();
     if (thread.joinable())
         thread.join();
 }
@@ -121,12 +91,7 @@ void PGLPipeline::Submit(const PGLRenderState& renderState, int kind, int start,
     work.store(true);
     claimed.store(false);
     generation.fetch_add(1);
-    // The worker sets its flag under the mutex before it waits, so locking here orders the
-    // signal after its wait began.
-    if (workerSleeping.load()) {
-        { std::lock_guard<std::mutex> lock(mutex); }
-        condition.notify_all();
-    }
+    posted.Notify();
 }
 
 bool PGLPipeline::TryRun()
@@ -147,39 +112,25 @@ void PGLPipeline::Wait(std::chrono::steady_clock::time_point stealAt)
 {
     auto done = [this] { return !work.load(std::memory_order_acquire); };
     // A worker that has not taken its job by then is asleep or off its core: do it here.
-    const auto now = std::chrono::steady_clock::now();
-    const auto untilSteal = std::chrono::duration_cast<std::chrono::microseconds>(stealAt - now);
-    if ((untilSteal.count() > 0 && _PollUntil(done, untilSteal, false)) || TryRun())
+    while (!done() && std::chrono::steady_clock::now() < stealAt)
+        _mm_pause();
+    if (done() || TryRun())
         return;
-    if (_PollUntil(done, CallerPoll))
-        return;
-    std::unique_lock<std::mutex> lock(mutex);
-    callerSleeping.store(true);
-    condition.wait(lock, [this] { return !work.load(); });
-    callerSleeping.store(false);
+    finished.Wait(done);
 }
 
 bool PGLPipeline::_WaitForWork(unsigned seen)
 {
-    auto ready = [this, seen] {
+    posted.Wait([this, seen] {
         return generation.load(std::memory_order_acquire) != seen || !running.load(std::memory_order_relaxed);
-    };
-    if (!_PollUntil(ready, WorkerPoll)) {
-        std::unique_lock<std::mutex> lock(mutex);
-        workerSleeping.store(true);
-        condition.wait(lock, [this, seen] { return generation.load() != seen || !running.load(); });
-        workerSleeping.store(false);
-    }
+    });
     return running.load();
 }
 
 void PGLPipeline::_FinishJob()
 {
     work.store(false);
-    if (callerSleeping.load()) {
-        { std::lock_guard<std::mutex> lock(mutex); }
-        condition.notify_all();
-    }
+    finished.Notify();
 }
 
 void PGLPipeline::_RunJob()

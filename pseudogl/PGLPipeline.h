@@ -1,13 +1,12 @@
 #pragma once
 #include "engine/Math.h"
+#include "engine/WakeSignal.h"
 #include "pseudogl/PGLRasterizer.h"
 #include "pseudogl/PGLSetUpQueue.h"
 #include "pseudogl/PseudoGL.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 // One triangle ready for rasterization (positions divided by w, w replaced by 1/w).
@@ -107,17 +106,14 @@ private:
     int jobCount = 0;
     std::atomic<bool> running{true};
     std::thread thread;
-    std::condition_variable condition;
-    std::mutex mutex;
     std::atomic<bool> work{false};
     int pipelineCount = 1;
-    // Either side polls briefly before it sleeps on the condition; a side signals only when
-    // the other one is asleep, so a quick hand-over costs no system call. A posted job is run
-    // by whichever thread claims it first: the worker, or the caller when the worker is late.
+    // A posted job is run by whichever thread claims it first: the worker, or the caller when
+    // the worker is late. Either side spins briefly, then sleeps on its signal.
     std::atomic<bool> claimed{true};
     std::atomic<unsigned> generation{0};
-    std::atomic<bool> workerSleeping{false};
-    std::atomic<bool> callerSleeping{false};
+    braxGame::WakeSignal posted;   // a job is posted, or the pipeline stops
+    braxGame::WakeSignal finished; // the job is done
 };
 
 void PipelineThread(PGLPipeline* pipeline, int index);
