@@ -55,6 +55,12 @@ void _ChooseLevel(PseudoGLTexture2D* texture, float du, float dv, float m, PGLSp
 
 constexpr int BandRows = PGLRasterizer::BandRows;
 
+inline int _CeilNonNegative(float x)
+{
+    const int i = static_cast<int>(x);
+    return static_cast<float>(i) < x ? i + 1 : i;
+}
+
 // Calls row(y) for every row of [first, end) that belongs to the pipeline: bands of BandRows rows
 // are dealt to the pipelines in turn. first is at least 0.
 template <typename Row>
@@ -264,8 +270,11 @@ void PGLRasterizer::FillTriangle(const PGLTriangleSetUp& setUp, int threadIndex,
         const float r = right < width ? right : width;
         if (!(l < r))
             return;
-        const int xl = static_cast<int>(l);
-        const int xr = static_cast<int>(r);
+        // Pixel x is drawn when left <= x < right, so its interpolants are taken inside the
+        // triangle: a pixel started left of the edge read textures past it (where they repeat,
+        // a light dotted seam along a sky's edge).
+        const int xl = _CeilNonNegative(l);
+        const int xr = _CeilNonNegative(r);
         const int count = xr - xl;
         if (count <= 0)
             return;

@@ -372,3 +372,47 @@ TEST(PGLRasterizer, AdjacentTrianglesLeaveNoGapAndFillNoPixelTwice)
 }
 
 } // namespace
+
+namespace {
+
+// The strip's texture coordinates run from 0 at two of its sides to 0.49 at the other two, over
+// a texture whose quarter u, v < 0.5 is dark and the rest light: a pixel that read its texture
+// past the strip's edge (below 0, which wraps to the far side) shows light.
+TEST(PGLRasterizer, TexturesAreReadOnlyInsideTheTriangles)
+{
+    const int width = 97, height = 71, columns = 6, rows = 5;
+    const uint32_t dark = 0xFF202020u, light = 0xFFE0E0E0u;
+    const Point offsets[] = {{0, 0}, {0.5f, 0.5f}, {0.25f, 0.75f}, {0.37f, 0.13f}};
+    const float turns[] = {0.0f, 0.1f, 0.7853982f, 1.3f, 2.9f, 4.4f};
+    for (int mode : {PGL_ORTHOGRAPHIC, PGL_PERSPECTIVE})
+        for (const Point& o : offsets)
+            for (float turn : turns) {
+                PGLRender gl(width, height, nullptr, 2);
+                gl.Clear(true, true);
+                const uint32_t texels[4] = {dark, light, light, light};
+                std::unique_ptr<PseudoGLTexture2D> texture(gl.CreateTexture(2, 2, texels, 32));
+                const Mesh mesh = _Strip({48 + o.x, 35 + o.y}, 7.3f, columns, rows, turn);
+                // Corner (i, j) of the strip is at centre + turned (i - columns / 2, j - rows / 2) cells.
+                const float cell = 7.3f, c = std::cos(turn), s = std::sin(turn);
+                PixelVertices v(width, height);
+                for (const Point& p : mesh.triangles) {
+                    const float dx = p.x - 48 - o.x, dy = p.y - 35 - o.y;
+                    const float i = (c * dx + s * dy) / cell + 0.5f * columns, j = (-s * dx + c * dy) / cell + 0.5f * rows;
+                    v.Add(p.x, p.y, 0.5f, 0.49f * std::fmax(0.0f, i) / columns, 0.49f * std::fmax(0.0f, j) / rows);
+                }
+                v.Bind(gl);
+                gl.SetTexture(0, texture.get());
+                gl.SetState(PGL_PROJECTION_MODE, mode);
+                gl.Draw(PGL_TRIANGLES, 0, static_cast<int>(mesh.triangles.size() / 3));
+                int darkPixels = 0, lightPixels = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        darkPixels += (PixelAt(gl, x, y) & 0xFF) < 0x80 && PixelAt(gl, x, y) != 0;
+                        lightPixels += (PixelAt(gl, x, y) & 0xFF) >= 0x80;
+                    }
+                EXPECT_GT(darkPixels, 1000);
+                EXPECT_EQ(lightPixels, 0) << "offset " << o.x << ", " << o.y << " turn " << turn << " mode " << mode;
+            }
+}
+
+} // namespace
