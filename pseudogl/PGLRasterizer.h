@@ -44,21 +44,13 @@ struct alignas(64) PGLTriangleSetUp {
     // 0 inverse w, 1 to 4 u and v of both units, 5 depth.
     Attribute attributes[6];
     PGLSpan span; // per-triangle fields filled in: colour, steps, texture levels
-
-    // Rows times the width of the bounding box: at least the pixels the triangle fills.
-    float BoundingPixels() const
-    {
-        const float left = ax < bx ? (ax < cx ? ax : cx) : (bx < cx ? bx : cx);
-        const float right = ax > bx ? (ax > cx ? ax : cx) : (bx > cx ? bx : cx);
-        return static_cast<float>(endRow - firstRow) * (right - left + 1.0f);
-    }
 };
 
 // Maps transformed triangles and sprites to the screen and fills the rows of one pipeline through
 // the span routines. Rows are dealt to the pipelines in bands of BandRows rows (band b belongs to
-// pipeline b mod count): a small triangle mostly lies on the rows of one pipeline. Triangles are set up apart
-// from their filling, so that pipelines can share one set-up; a sprite is cheap enough for each
-// pipeline to map it itself.
+// pipeline b mod count): a small triangle mostly lies on the rows of one pipeline. Triangles are
+// set up apart from their filling, so that pipelines can share one set-up; a sprite is cheap
+// enough for each pipeline to map it itself.
 class PGLRasterizer {
 public:
     static constexpr int BandRows = 8;

@@ -224,7 +224,8 @@ bool Graphics_pgl::DrawRect(Texture* texture, float x, float y, float w, float h
         return true;
     FillRectQuad(rectVertices, x, y, w, h, uLeft, uRight, vTop, vBottom);
     // The pipelines draw later: they read a copy, as the next rectangle reuses these vertices.
-    const auto* vertices = static_cast<const QuadVertex*>(rasterizer->KeepUntilDrawn(rectVertices, sizeof rectVertices));
+    const auto* vertices =
+        static_cast<const QuadVertex*>(rasterizer->KeepUntilDrawn(rectVertices, sizeof rectVertices));
     const int stride = sizeof(QuadVertex);
     rasterizer->SetArray(PGL_POSITION_ARRAY, &vertices[0].x, stride, 3);
     rasterizer->SetArray(PGL_TEXCOORD0_ARRAY, &vertices[0].u, stride, 2);
@@ -246,8 +247,8 @@ bool Graphics_pgl::DrawText(const std::string& text, float x, float y, braxVecto
         alignment = 0;
     const int vertices = BuildTextQuads(text, x, y, 1.0f, colour, alignment, textVertices);
     // The pipelines draw later: they read a copy, as the next text reuses these vertices.
-    const auto* kept = static_cast<const TextVertex*>(
-        rasterizer->KeepUntilDrawn(textVertices, sizeof(TextVertex) * static_cast<size_t>(vertices > 0 ? vertices : 0)));
+    const size_t bytes = sizeof(TextVertex) * static_cast<size_t>(vertices > 0 ? vertices : 0);
+    const auto* kept = static_cast<const TextVertex*>(rasterizer->KeepUntilDrawn(textVertices, bytes));
     const int stride = sizeof(TextVertex);
     rasterizer->SetArray(PGL_POSITION_ARRAY, &kept[0].x, stride, 3);
     rasterizer->SetArray(PGL_TEXCOORD0_ARRAY, &kept[0].u, stride, 2);

@@ -342,8 +342,9 @@ void _CountGapsAndOverlaps(const Mesh& mesh, int pipelines, int& gaps, int& over
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            const bool square = _Inside(mesh.outline, fx, fy, 0.01f) && _Inside(mesh.outline, fx + 1, fy, 0.01f) &&
-                                _Inside(mesh.outline, fx, fy + 1, 0.01f) && _Inside(mesh.outline, fx + 1, fy + 1, 0.01f);
+            bool square = true;
+            for (const Point& corner : {Point{fx, fy}, Point{fx + 1, fy}, Point{fx, fy + 1}, Point{fx + 1, fy + 1}})
+                square = square && _Inside(mesh.outline, corner.x, corner.y, 0.01f);
             inside += square;
             gaps += square && before[static_cast<size_t>(y) * width + x] == 0;
         }
@@ -397,7 +398,8 @@ TEST(PGLRasterizer, TexturesAreReadOnlyInsideTheTriangles)
                 PixelVertices v(width, height);
                 for (const Point& p : mesh.triangles) {
                     const float dx = p.x - 48 - o.x, dy = p.y - 35 - o.y;
-                    const float i = (c * dx + s * dy) / cell + 0.5f * columns, j = (-s * dx + c * dy) / cell + 0.5f * rows;
+                    const float i = (c * dx + s * dy) / cell + 0.5f * columns;
+                    const float j = (-s * dx + c * dy) / cell + 0.5f * rows;
                     v.Add(p.x, p.y, 0.5f, 0.49f * std::fmax(0.0f, i) / columns, 0.49f * std::fmax(0.0f, j) / rows);
                 }
                 v.Bind(gl);
