@@ -31,7 +31,10 @@ uint64_t PGLCommandQueue::OldestUnfinished() const
 
 void PGLCommandQueue::WaitUntilRun(uint64_t sequence)
 {
+    // Pipelines wake the caller only once their progress reaches what it waits for.
+    awaited.store(sequence);
     finished.Wait([this, sequence] { return OldestUnfinished() >= sequence; });
+    awaited.store(UINT64_MAX, std::memory_order_relaxed);
 }
 
 void PGLCommandQueue::Finish()
@@ -48,6 +51,7 @@ bool PGLCommandQueue::WaitForCommand(uint64_t next, const std::atomic<bool>& run
 
 void PGLCommandQueue::Ran(int pipeline, uint64_t sequence)
 {
-    progress[pipeline].ran.store(sequence, std::memory_order_release);
-    finished.Notify();
+    progress[pipeline].ran.store(sequence);
+    if (sequence >= awaited.load())
+        finished.Notify();
 }

@@ -58,6 +58,7 @@ private:
     std::unique_ptr<PGLCommand[]> slots;
     int pipelineCount;
     alignas(64) std::atomic<uint64_t> recorded{0};
+    std::atomic<uint64_t> awaited{UINT64_MAX}; // the progress the caller waits for
     Progress progress[8];
     braxGame::WakeSignal posted;   // a command is recorded, or the pipelines stop
     braxGame::WakeSignal finished; // a pipeline ran a command
