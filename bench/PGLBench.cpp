@@ -393,6 +393,7 @@ double _TimePseudoGL(const Scene& scene, int width, int height, int pipelines, d
             gl.Clear(true, true);
             for (const DrawCall& d : scene.draws)
                 gl.Draw(d.kind, d.start, d.count);
+            gl.Finish();
         },
         budget);
 }
@@ -405,6 +406,7 @@ double _EmptyDrawMicroseconds(int pipelines)
         [&] {
             for (int i = 0; i < draws; ++i)
                 gl.Draw(PGL_TRIANGLES, 0, 0);
+            gl.Finish();
         },
         0.2);
     return seconds / draws * 1e6;

@@ -1,38 +1,11 @@
 #include "pseudogl/PGLPipeline.h"
 
-#include <chrono>
+#include <cstring>
 #include <emmintrin.h>
 
 using braxGame::braxVector;
 
 namespace {
-
-// How long each side polls the work flag before it sleeps on the condition. Draws of one
-// frame follow each other within microseconds, so the workers stay awake through a frame
-// and fall asleep soon after it; idle workers never keep polling. After a short busy poll
-// the poller yields its core, so that on a crowded machine it does not hold up the very
-// thread it waits for.
-constexpr auto BusyPoll = std::chrono::microseconds(4);
-constexpr auto WorkerPoll = std::chrono::microseconds(300);
-constexpr auto CallerPoll = std::chrono::microseconds(100);
-
-template <typename Ready>
-bool _PollUntil(Ready ready, std::chrono::microseconds budget, bool yieldCore = true)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        for (int i = 0; i < 32; ++i) {
-            if (ready())
-                return true;
-            _mm_pause();
-        }
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= budget)
-            return ready();
-        if (yieldCore && waited >= BusyPoll)
-            std::this_thread::yield();
-    }
-}
 
 braxVector _Transform(const braxGame::Matrix4& m, const braxVector& p)
 {
@@ -93,142 +66,95 @@ PGLPipeline::PGLPipeline() = default;
 
 PGLPipeline::~PGLPipeline()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        running.store(false);
-    }
-    condition.notify_all();
+    running.store(false);
+    if (commands)
+        commands->WakeAll();
     if (thread.joinable())
         thread.join();
 }
 
 void PGLPipeline::StartThread(int index)
 {
-    work.store(false);
-    // Stored before the thread starts: the caller's thread may run this pipeline's jobs too.
     threadIndex = index;
     thread = std::thread(PipelineThread, this, index);
 }
 
-void PGLPipeline::Submit(const PGLRenderState& renderState, int kind, int start, int count)
-{
-    jobKind = kind;
-    jobStart = start;
-    jobCount = count;
-    state = renderState;
-    rasterizer.SelectSpanRoutines(state);
-    // Work first, then the claim: whoever claims the job clears work when it is done.
-    work.store(true);
-    claimed.store(false);
-    generation.fetch_add(1);
-    // The worker sets its flag under the mutex before it waits, so locking here orders the
-    // signal after its wait began.
-    if (workerSleeping.load()) {
-        { std::lock_guard<std::mutex> lock(mutex); }
-        condition.notify_all();
-    }
-}
-
-bool PGLPipeline::TryRun()
-{
-    if (claimed.exchange(true))
-        return false;
-    _RunJob();
-    _FinishJob();
-    return true;
-}
-
-void PGLPipeline::Wait()
-{
-    Wait(std::chrono::steady_clock::now() + StealAfter);
-}
-
-void PGLPipeline::Wait(std::chrono::steady_clock::time_point stealAt)
-{
-    auto done = [this] { return !work.load(std::memory_order_acquire); };
-    // A worker that has not taken its job by then is asleep or off its core: do it here.
-    const auto now = std::chrono::steady_clock::now();
-    const auto untilSteal = std::chrono::duration_cast<std::chrono::microseconds>(stealAt - now);
-    if ((untilSteal.count() > 0 && _PollUntil(done, untilSteal, false)) || TryRun())
-        return;
-    if (_PollUntil(done, CallerPoll))
-        return;
-    std::unique_lock<std::mutex> lock(mutex);
-    callerSleeping.store(true);
-    condition.wait(lock, [this] { return !work.load(); });
-    callerSleeping.store(false);
-}
-
-bool PGLPipeline::_WaitForWork(unsigned seen)
-{
-    auto ready = [this, seen] {
-        return generation.load(std::memory_order_acquire) != seen || !running.load(std::memory_order_relaxed);
-    };
-    if (!_PollUntil(ready, WorkerPoll)) {
-        std::unique_lock<std::mutex> lock(mutex);
-        workerSleeping.store(true);
-        condition.wait(lock, [this, seen] { return generation.load() != seen || !running.load(); });
-        workerSleeping.store(false);
-    }
-    return running.load();
-}
-
-void PGLPipeline::_FinishJob()
-{
-    work.store(false);
-    if (callerSleeping.load()) {
-        { std::lock_guard<std::mutex> lock(mutex); }
-        condition.notify_all();
-    }
-}
-
-void PGLPipeline::_RunJob()
-{
-    for (int i = 0; i < jobCount; ++i) {
-        switch (jobKind) {
-        case PGL_TRIANGLES: DrawTriangle(jobStart, i); break;
-        case PGL_QUADS: DrawQuad(jobStart, i); break;
-        case PGL_SPRITES: DrawSprite(jobStart, i); break;
-        default: i = jobCount; break;
-        }
-    }
-    jobKind = 0;
-    jobStart = 0;
-    jobCount = 0;
-}
-
 void PipelineThread(PGLPipeline* pipeline, int index)
 {
-    unsigned seen = pipeline->generation.load();
-    while (pipeline->running.load()) {
-        if (!pipeline->_WaitForWork(seen))
-            break;
-        seen = pipeline->generation.load();
-        pipeline->TryRun();
+    PGLCommandQueue& commands = *pipeline->commands;
+    uint64_t next = 0;
+    while (commands.WaitForCommand(next, pipeline->running)) {
+        for (const uint64_t recorded = commands.Recorded(); next < recorded; ++next) {
+            pipeline->Run(commands.At(next));
+            commands.Ran(index, next + 1);
+        }
+    }
+}
+
+void PGLPipeline::Run(PGLCommand& command)
+{
+    state = &command.state;
+    if (command.type == PGLCommand::CLEAR) {
+        _Clear(command.colour, command.depth);
+        return;
+    }
+    rasterizer.SelectSpanRoutines(command.state);
+    switch (command.kind) {
+    case PGL_TRIANGLES:
+    case PGL_QUADS:
+        if (shareSetUps)
+            _FillSharedSetUps(command);
+        else
+            for (int i = 0; i < command.count; ++i)
+                _FillPrimitive(command.kind, command.start, i);
+        break;
+    case PGL_SPRITES:
+        for (int i = 0; i < command.count; ++i)
+            DrawSprite(command.start, i);
+        break;
+    default:
+        break;
+    }
+}
+
+void PGLPipeline::_Clear(bool colour, bool depth)
+{
+    // The buffers are cleared as width x height words from their start, whatever the pitch.
+    const size_t width = static_cast<size_t>(state->width);
+    const size_t bytes = width * 4;
+    for (int y = 0; y < state->height; ++y) {
+        if (!(PGLRasterizer::RowOwners(y, y + 1, pipelineCount) >> threadIndex & 1u)) {
+            y = (y / PGLRasterizer::BandRows + 1) * PGLRasterizer::BandRows - 1;
+            continue;
+        }
+        if (colour)
+            std::memset(state->colourBuffer + width * y, 0, bytes);
+        if (depth)
+            std::memset(state->depthBuffer + width * y, 0xFF, bytes);
     }
 }
 
 unsigned PGLPipeline::_FetchIndex(int position) const
 {
-    if (!state.indexData)
+    if (!state->indexData)
         return static_cast<unsigned>(position);
-    if (state.indexType == PGL_INDEX_32)
-        return static_cast<const uint32_t*>(state.indexData)[position];
-    return static_cast<const uint16_t*>(state.indexData)[position];
+    if (state->indexType == PGL_INDEX_32)
+        return static_cast<const uint32_t*>(state->indexData)[position];
+    return static_cast<const uint16_t*>(state->indexData)[position];
 }
 
 void PGLPipeline::_FetchVertex(unsigned n, PGLTriangle& out, int slot) const
 {
-    const PGLArray& p = state.positionArray;
+    const PGLArray& p = state->positionArray;
     out.position[slot] = braxVector(_Element(p, n, 0, 0.0f), _Element(p, n, 1, 0.0f), _Element(p, n, 2, 0.0f),
                                     _Element(p, n, 3, 1.0f));
-    const PGLArray& c = state.colourArray;
+    const PGLArray& c = state->colourArray;
     out.colour[slot] = braxVector(_Element(c, n, 0, 1.0f), _Element(c, n, 1, 1.0f), _Element(c, n, 2, 1.0f),
                                   _Element(c, n, 3, 1.0f));
-    out.texCoord0[slot].x = _Element(state.texCoordArrays[0], n, 0, 0.0f);
-    out.texCoord0[slot].y = _Element(state.texCoordArrays[0], n, 1, 0.0f);
-    out.texCoord1[slot].x = _Element(state.texCoordArrays[1], n, 0, 0.0f);
-    out.texCoord1[slot].y = _Element(state.texCoordArrays[1], n, 1, 0.0f);
+    out.texCoord0[slot].x = _Element(state->texCoordArrays[0], n, 0, 0.0f);
+    out.texCoord0[slot].y = _Element(state->texCoordArrays[0], n, 1, 0.0f);
+    out.texCoord1[slot].x = _Element(state->texCoordArrays[1], n, 0, 0.0f);
+    out.texCoord1[slot].y = _Element(state->texCoordArrays[1], n, 1, 0.0f);
 }
 
 int PGLPipeline::ClipNearPlane(const PGLTriangle& triangle, PGLTriangle* output)
@@ -268,7 +194,7 @@ int PGLPipeline::_TransformTriangle(const unsigned vertices[3], PGLTriangle* out
     PGLTriangle triangle;
     for (int v = 0; v < 3; ++v) {
         _FetchVertex(vertices[v], triangle, v);
-        triangle.position[v] = _Transform(state.modelViewProjection, triangle.position[v]);
+        triangle.position[v] = _Transform(state->modelViewProjection, triangle.position[v]);
     }
     const int added = ClipNearPlane(triangle, output);
     for (int t = 0; t < added; ++t)
@@ -303,77 +229,69 @@ int PGLPipeline::_TransformPrimitive(int kind, int start, int i)
     return _TransformTriangle(vertices, triangles);
 }
 
-void PGLPipeline::DrawTriangle(int start, int i)
-{
-    _FillPrimitive(PGL_TRIANGLES, start, i);
-}
-
-void PGLPipeline::DrawQuad(int start, int i)
-{
-    _FillPrimitive(PGL_QUADS, start, i);
-}
-
 void PGLPipeline::_FillPrimitive(int kind, int start, int i)
 {
-    if (!shareSetUps) {
-        triangleCount = _TransformPrimitive(kind, start, i);
-        for (int t = 0; t < triangleCount; ++t)
-            if (rasterizer.SetUpTriangle(triangles[t], setUp, threadIndex, pipelineCount))
-                rasterizer.FillTriangle(setUp, threadIndex, pipelineCount);
-        triangleCount = 0;
-        return;
-    }
-    for (int spins = 0; !setUps->IsReady(i); ++spins) {
-        // Nothing left to claim: another pipeline is setting this primitive up right now.
-        if (!_SetUpClaimed(kind, start)) {
-            _mm_pause();
-            if (spins > 256)
-                std::this_thread::yield();
+    triangleCount = _TransformPrimitive(kind, start, i);
+    for (int t = 0; t < triangleCount; ++t)
+        if (rasterizer.SetUpTriangle(triangles[t], setUp, threadIndex, pipelineCount))
+            rasterizer.FillTriangle(setUp, threadIndex, pipelineCount);
+    triangleCount = 0;
+}
+
+void PGLPipeline::_FillSharedSetUps(PGLCommand& command)
+{
+    const unsigned own = 1u << threadIndex;
+    for (int j = 0; j < command.chunkCount; ++j) {
+        const uint64_t chunk = command.firstChunk + static_cast<uint64_t>(j);
+        for (int spins = 0; !setUps->IsReady(chunk); ++spins) {
+            // Nothing left to claim: another pipeline is setting this chunk up right now.
+            if (!_SetUpClaimed(command)) {
+                _mm_pause();
+                if (spins > 256)
+                    std::this_thread::yield();
+            }
         }
+        const PGLTriangleSetUp* shared = setUps->SetUpsOf(chunk);
+        const uint8_t* owners = setUps->OwnersOf(chunk);
+        for (int t = 0, count = setUps->CountOf(chunk); t < count; ++t)
+            if (owners[t] & own)
+                rasterizer.FillTriangle(shared[t], threadIndex, pipelineCount);
     }
-    const PGLTriangleSetUp* shared = setUps->TrianglesOf(i);
-    for (int t = 0, count = setUps->CountOf(i); t < count; ++t)
-        rasterizer.FillTriangle(shared[t], threadIndex, pipelineCount);
 }
 
-bool PGLPipeline::DrawAloneIfSmall(const PGLRenderState& renderState, int kind, int start, int count)
+bool PGLPipeline::_SetUpClaimed(PGLCommand& command)
 {
-    state = renderState;
-    rasterizer.SelectSpanRoutines(state);
-    while (_SetUpClaimed(kind, start)) {
-    }
-    float pixels = 0;
-    for (int i = 0; i < count; ++i) {
-        const PGLTriangleSetUp* shared = setUps->TrianglesOf(i);
-        for (int t = 0, n = setUps->CountOf(i); t < n; ++t)
-            pixels += shared[t].BoundingPixels();
-    }
-    if (!(pixels <= static_cast<float>(SmallDrawPixels)))
+    if (command.nextChunk.load(std::memory_order_relaxed) >= command.chunkCount)
         return false;
-    for (int i = 0; i < count; ++i) {
-        const PGLTriangleSetUp* shared = setUps->TrianglesOf(i);
-        for (int t = 0, n = setUps->CountOf(i); t < n; ++t)
-            rasterizer.FillTriangle(shared[t], 0, 1);
-    }
+    const int j = command.nextChunk.fetch_add(1, std::memory_order_relaxed);
+    if (j >= command.chunkCount)
+        return false;
+    SetUpChunk(command, j);
     return true;
 }
 
-bool PGLPipeline::_SetUpClaimed(int kind, int start)
+void PGLPipeline::SetUpChunk(const PGLCommand& command, int j)
 {
-    int first = 0, end = 0;
-    if (!setUps->Claim(first, end))
-        return false;
+    state = &command.state;
+    rasterizer.SelectSpanRoutines(command.state);
+    const uint64_t chunk = command.firstChunk + static_cast<uint64_t>(j);
+    PGLTriangleSetUp* shared = setUps->SetUpsOf(chunk);
+    uint8_t* owners = setUps->OwnersOf(chunk);
+    const int first = j * command.primitivesPerChunk;
+    const int end = first + command.primitivesPerChunk < command.count ? first + command.primitivesPerChunk
+                                                                       : command.count;
+    int count = 0;
     for (int i = first; i < end; ++i) {
-        triangleCount = _TransformPrimitive(kind, start, i);
-        PGLTriangleSetUp* shared = setUps->TrianglesOf(i);
-        int count = 0;
+        triangleCount = _TransformPrimitive(command.kind, command.start, i);
         for (int t = 0; t < triangleCount; ++t)
-            if (rasterizer.SetUpTriangle(triangles[t], shared[count]))
+            if (rasterizer.SetUpTriangle(triangles[t], shared[count])) {
+                owners[count] = static_cast<uint8_t>(
+                    PGLRasterizer::RowOwners(shared[count].firstRow, shared[count].endRow, pipelineCount));
                 ++count;
+            }
         triangleCount = 0;
-        setUps->Publish(i, count);
     }
-    return true;
+    setUps->Publish(chunk, count);
 }
 
 bool PGLPipeline::_TransformSprite(int start, int i, PGLSprite& sprite)
@@ -381,21 +299,21 @@ bool PGLPipeline::_TransformSprite(int start, int i, PGLSprite& sprite)
     const unsigned n = static_cast<unsigned>(start + i);
     PGLTriangle vertex;
     _FetchVertex(n, vertex, 0);
-    const braxVector clip = _Transform(state.modelViewProjection, vertex.position[0]);
+    const braxVector clip = _Transform(state->modelViewProjection, vertex.position[0]);
     if (!(clip.z > 0.0f))
         return false;
-    if (state.spriteSizeArray.data) {
-        sprite.size.x = _Element(state.spriteSizeArray, n, 0, 1.0f);
-        sprite.size.y = _Element(state.spriteSizeArray, n, 1, 1.0f);
+    if (state->spriteSizeArray.data) {
+        sprite.size.x = _Element(state->spriteSizeArray, n, 0, 1.0f);
+        sprite.size.y = _Element(state->spriteSizeArray, n, 1, 1.0f);
     }
-    if (state.spriteOffsetArray.data) {
-        sprite.offset.x = _Element(state.spriteOffsetArray, n, 0, 0.0f);
-        sprite.offset.y = _Element(state.spriteOffsetArray, n, 1, 0.0f);
+    if (state->spriteOffsetArray.data) {
+        sprite.offset.x = _Element(state->spriteOffsetArray, n, 0, 0.0f);
+        sprite.offset.y = _Element(state->spriteOffsetArray, n, 1, 0.0f);
     }
     sprite.colour = vertex.colour[0];
     braxVector* rects[2] = {&sprite.texRect0, &sprite.texRect1};
     for (int unit = 0; unit < 2; ++unit) {
-        const PGLArray& a = state.texCoordArrays[unit];
+        const PGLArray& a = state->texCoordArrays[unit];
         if (a.data)
             *rects[unit] = braxVector(_Element(a, n, 0, 0.0f), _Element(a, n, 1, 0.0f), _Element(a, n, 2, 1.0f),
                                       _Element(a, n, 3, 1.0f));

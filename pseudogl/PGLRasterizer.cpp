@@ -53,31 +53,65 @@ void _ChooseLevel(PseudoGLTexture2D* texture, float du, float dv, float m, PGLSp
     span.addressWords[unit][3] = 1;
 }
 
-// First row of [first, end) that belongs to the pipeline, or end when there is none.
-inline int _FirstOwnRow(int first, int end, int threadIndex, int pipelineCount)
+constexpr int BandRows = PGLRasterizer::BandRows;
+
+inline int _CeilNonNegative(float x)
 {
-    const int y = first + ((threadIndex - first % pipelineCount) % pipelineCount + pipelineCount) % pipelineCount;
-    return y < end ? y : end;
+    const int i = static_cast<int>(x);
+    return static_cast<float>(i) < x ? i + 1 : i;
+}
+
+// Calls row(y) for every row of [first, end) that belongs to the pipeline: bands of BandRows rows
+// are dealt to the pipelines in turn. first is at least 0.
+template <typename Row>
+inline void _ForOwnRows(int first, int end, int threadIndex, int pipelineCount, Row row)
+{
+    if (pipelineCount == 1) {
+        for (int y = first; y < end; ++y)
+            row(y);
+        return;
+    }
+    const int firstBand = first / BandRows;
+    for (int band = firstBand + (threadIndex - firstBand % pipelineCount + pipelineCount) % pipelineCount;
+         band * BandRows < end; band += pipelineCount) {
+        const int bandEnd = band * BandRows + BandRows < end ? band * BandRows + BandRows : end;
+        for (int y = band * BandRows > first ? band * BandRows : first; y < bandEnd; ++y)
+            row(y);
+    }
 }
 
 } // namespace
 
+unsigned PGLRasterizer::RowOwners(int first, int end, int pipelineCount)
+{
+    const unsigned all = (1u << pipelineCount) - 1u;
+    if (first >= end)
+        return 0;
+    const int firstBand = first / BandRows, lastBand = (end - 1) / BandRows;
+    if (lastBand - firstBand + 1 >= pipelineCount)
+        return all;
+    unsigned owners = 0;
+    for (int band = firstBand; band <= lastBand; ++band)
+        owners |= 1u << (band % pipelineCount);
+    return owners;
+}
+
 void PGLRasterizer::SelectSpanRoutines(const PGLRenderState& renderState)
 {
-    state = renderState;
-    const bool t0 = state.textures[0] != nullptr;
-    const bool t1 = state.textures[1] != nullptr;
-    const bool perspective = state.Perspective();
-    if (t0 && !t1 && state.depthTest) {
+    state = &renderState;
+    const bool t0 = state->textures[0] != nullptr;
+    const bool t1 = state->textures[1] != nullptr;
+    const bool perspective = state->Perspective();
+    if (t0 && !t1 && state->depthTest) {
         primary = perspective ? SpanFillTexturedDepthPerspective : SpanFillTexturedDepth;
         secondary = SpanFillTexturedDepth;
     } else if (t0 && !t1) {
         primary = perspective ? SpanFillTexturedPerspective : SpanFillTextured;
         secondary = SpanFillTextured;
-    } else if (t0 && t1 && state.depthTest) {
+    } else if (t0 && t1 && state->depthTest) {
         primary = perspective ? SpanFillMultiTexturedDepthPerspective : SpanFillMultiTexturedDepth;
         secondary = SpanFillMultiTexturedDepth;
-    } else if (!t0 && !state.depthTest) {
+    } else if (!t0 && !state->depthTest) {
         primary = secondary = SpanFillSolid;
     } else {
         primary = secondary = SpanFillGeneral;
@@ -87,8 +121,8 @@ void PGLRasterizer::SelectSpanRoutines(const PGLRenderState& renderState)
 bool PGLRasterizer::SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp& setUp, int threadIndex,
                                   int pipelineCount) const
 {
-    const float hw = static_cast<float>(state.halfWidth);
-    const float hh = static_cast<float>(state.halfHeight);
+    const float hw = static_cast<float>(state->halfWidth);
+    const float hh = static_cast<float>(state->halfHeight);
 
     // Rotate (keeping the cyclic order) so that A is the top vertex.
     const float y0 = triangle.position[0].y, y1 = triangle.position[1].y, y2 = triangle.position[2].y;
@@ -117,7 +151,7 @@ bool PGLRasterizer::SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp&
 
     // Rows from the first one at or below the apex (rows above it hold no span of a front-facing
     // triangle) to the last one the triangle reaches, the bottom row of the buffer included.
-    const float height = static_cast<float>(state.height);
+    const float height = static_cast<float>(state->height);
     float firstRow = std::ceil(A.sy);
     if (!(firstRow > 0.0f))
         firstRow = 0.0f;
@@ -128,7 +162,11 @@ bool PGLRasterizer::SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp&
         return false;
     setUp.firstRow = static_cast<int>(firstRow);
     setUp.endRow = static_cast<int>(endRow);
-    if (_FirstOwnRow(setUp.firstRow, setUp.endRow, threadIndex, pipelineCount) >= setUp.endRow)
+    if (!(RowOwners(setUp.firstRow, setUp.endRow, pipelineCount) >> threadIndex & 1u))
+        return false;
+    // Wholly left or right of the buffer: no row has a span.
+    const float left = std::fmin(std::fmin(A.sx, B.sx), C.sx), right = std::fmax(std::fmax(A.sx, B.sx), C.sx);
+    if (!(right > 0.0f && left < static_cast<float>(state->width)))
         return false;
     setUp.ax = A.sx;
     setUp.ay = A.sy;
@@ -156,7 +194,7 @@ bool PGLRasterizer::SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp&
         return at;
     };
 
-    const bool perspective = state.Perspective();
+    const bool perspective = state->Perspective();
     const float wA = triangle.position[A.source].w;
     const float wB = triangle.position[B.source].w;
     const float wC = triangle.position[C.source].w;
@@ -168,7 +206,7 @@ bool PGLRasterizer::SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp&
     span = PGLSpan();
     span.colour = _PackColour(triangle.colour[0]);
     for (int unit = 0; unit < 2; ++unit) {
-        PseudoGLTexture2D* texture = state.textures[unit];
+        PseudoGLTexture2D* texture = state->textures[unit];
         if (!texture) {
             attributes[1 + 2 * unit] = PGLTriangleSetUp::Attribute{0, 0, 0, 0, 0};
             attributes[2 + 2 * unit] = PGLTriangleSetUp::Attribute{0, 0, 0, 0, 0};
@@ -192,7 +230,7 @@ bool PGLRasterizer::SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp&
     }
     setUp.attributeCount = 5;
     span.zStep = 0;
-    if (state.depthTest) {
+    if (state->depthTest) {
         attributes[5] = interpolate(triangle.position[A.source].z * 8388608.0f,
                                     triangle.position[B.source].z * 8388608.0f,
                                     triangle.position[C.source].z * 8388608.0f);
@@ -207,16 +245,12 @@ bool PGLRasterizer::SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp&
 
 void PGLRasterizer::FillTriangle(const PGLTriangleSetUp& setUp, int threadIndex, int pipelineCount) const
 {
-    const int end = setUp.endRow;
-    const int firstOwn = _FirstOwnRow(setUp.firstRow, end, threadIndex, pipelineCount);
-    if (firstOwn >= end)
-        return;
     const float ax = setUp.ax, ay = setUp.ay, bx = setUp.bx, by = setUp.by, cx = setUp.cx, cy = setUp.cy;
     const int attributeCount = setUp.attributeCount;
     const int zStep = setUp.span.zStep;
     PGLSpan span = setUp.span;
-    const float width = static_cast<float>(state.width);
-    for (int y = firstOwn; y < end; y += pipelineCount) {
+    const float width = static_cast<float>(state->width);
+    _ForOwnRows(setUp.firstRow, setUp.endRow, threadIndex, pipelineCount, [&](int y) {
         const float Y = static_cast<float>(y);
         float left, right;
         bool fromB = false;
@@ -235,12 +269,15 @@ void PGLRasterizer::FillTriangle(const PGLTriangleSetUp& setUp, int threadIndex,
         const float l = left > 0.0f ? left : 0.0f;
         const float r = right < width ? right : width;
         if (!(l < r))
-            continue;
-        const int xl = static_cast<int>(l);
-        const int xr = static_cast<int>(r);
+            return;
+        // Pixel x is drawn when left <= x < right, so its interpolants are taken inside the
+        // triangle: a pixel started left of the edge read textures past it (where they repeat,
+        // a light dotted seam along a sky's edge).
+        const int xl = _CeilNonNegative(l);
+        const int xr = _CeilNonNegative(r);
         const int count = xr - xl;
         if (count <= 0)
-            continue;
+            return;
         const float d = static_cast<float>(xl) - left;
         float values[6];
         for (int k = 0; k < attributeCount; ++k) {
@@ -257,16 +294,16 @@ void PGLRasterizer::FillTriangle(const PGLTriangleSetUp& setUp, int threadIndex,
                      static_cast<uint32_t>(PGLTruncate(static_cast<float>(zStep) * d));
         else
             span.z = 0;
-        span.colourPointer = state.colourBuffer + static_cast<size_t>(y) * state.pitch + xl;
-        span.depthPointer = state.depthBuffer + static_cast<size_t>(y) * state.width + xl;
-        primary(&span, &state);
-    }
+        span.colourPointer = state->colourBuffer + static_cast<size_t>(y) * state->pitch + xl;
+        span.depthPointer = state->depthBuffer + static_cast<size_t>(y) * state->width + xl;
+        primary(&span, state);
+    });
 }
 
 void PGLRasterizer::RasterizeSprite(const PGLSprite& sprite, int threadIndex, int pipelineCount)
 {
-    const float hw = static_cast<float>(state.halfWidth);
-    const float hh = static_cast<float>(state.halfHeight);
+    const float hw = static_cast<float>(state->halfWidth);
+    const float hh = static_cast<float>(state->halfHeight);
     const float aspect = hw / hh;
     const float hx = sprite.size.x * 0.5f / aspect;
     const float hy = sprite.size.y * 0.5f;
@@ -277,8 +314,8 @@ void PGLRasterizer::RasterizeSprite(const PGLSprite& sprite, int threadIndex, in
     const float sy0 = (sprite.position.y - hy + oy) * hh + hh;
     const float sy1 = (sprite.position.y + hy + oy) * hh + hh;
 
-    const float height = static_cast<float>(state.height);
-    const float width = static_cast<float>(state.width);
+    const float height = static_cast<float>(state->height);
+    const float width = static_cast<float>(state->width);
     float firstRow = std::trunc(sy0);
     if (!(firstRow > 0.0f))
         firstRow = 0.0f;
@@ -288,8 +325,8 @@ void PGLRasterizer::RasterizeSprite(const PGLSprite& sprite, int threadIndex, in
     if (!(firstRow < endRow))
         return;
     const int end = static_cast<int>(endRow);
-    const int firstOwn = _FirstOwnRow(static_cast<int>(firstRow), end, threadIndex, pipelineCount);
-    if (firstOwn >= end)
+    const int first = static_cast<int>(firstRow);
+    if (!(RowOwners(first, end, pipelineCount) >> threadIndex & 1u))
         return;
     const float l = sx0 > 0.0f ? sx0 : 0.0f;
     const float r = sx1 < width ? sx1 : width;
@@ -305,7 +342,7 @@ void PGLRasterizer::RasterizeSprite(const PGLSprite& sprite, int threadIndex, in
     float vStep[2] = {0, 0};
     const braxGame::braxVector* rects[2] = {&sprite.texRect0, &sprite.texRect1};
     for (int unit = 0; unit < 2; ++unit) {
-        PseudoGLTexture2D* texture = state.textures[unit];
+        PseudoGLTexture2D* texture = state->textures[unit];
         if (!texture)
             continue;
         const braxGame::braxVector& rect = *rects[unit];
@@ -318,10 +355,10 @@ void PGLRasterizer::RasterizeSprite(const PGLSprite& sprite, int threadIndex, in
         span.texCoordSteps[2 * unit] = uStep;
     }
     span.colour = _PackColour(sprite.colour);
-    const uint32_t z = state.depthTest ? static_cast<uint32_t>(PGLTruncate(sprite.position.z * 8388608.0f)) : 0;
+    const uint32_t z = state->depthTest ? static_cast<uint32_t>(PGLTruncate(sprite.position.z * 8388608.0f)) : 0;
     const float rowOrigin = std::floor(sy0);
     const float u0 = span.texCoords[0], u1 = span.texCoords[2];
-    for (int y = firstOwn; y < end; y += pipelineCount) {
+    _ForOwnRows(first, end, threadIndex, pipelineCount, [&](int y) {
         // Reset per row: the general routine advances the span's own fields.
         span.pixelCount = count;
         span.z = z;
@@ -330,8 +367,8 @@ void PGLRasterizer::RasterizeSprite(const PGLSprite& sprite, int threadIndex, in
         span.texCoords[2] = u1;
         span.texCoords[1] = vStart[0] + vStep[0] * (static_cast<float>(y) - rowOrigin);
         span.texCoords[3] = vStart[1] + vStep[1] * (static_cast<float>(y) - rowOrigin);
-        span.colourPointer = state.colourBuffer + static_cast<size_t>(y) * state.pitch + xl;
-        span.depthPointer = state.depthBuffer + static_cast<size_t>(y) * state.width + xl;
-        secondary(&span, &state);
-    }
+        span.colourPointer = state->colourBuffer + static_cast<size_t>(y) * state->pitch + xl;
+        span.depthPointer = state->depthBuffer + static_cast<size_t>(y) * state->width + xl;
+        secondary(&span, state);
+    });
 }

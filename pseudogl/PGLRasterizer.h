@@ -44,26 +44,25 @@ struct alignas(64) PGLTriangleSetUp {
     // 0 inverse w, 1 to 4 u and v of both units, 5 depth.
     Attribute attributes[6];
     PGLSpan span; // per-triangle fields filled in: colour, steps, texture levels
-
-    // Rows times the width of the bounding box: at least the pixels the triangle fills.
-    float BoundingPixels() const
-    {
-        const float left = ax < bx ? (ax < cx ? ax : cx) : (bx < cx ? bx : cx);
-        const float right = ax > bx ? (ax > cx ? ax : cx) : (bx > cx ? bx : cx);
-        return static_cast<float>(endRow - firstRow) * (right - left + 1.0f);
-    }
 };
 
-// Maps transformed triangles and sprites to the screen and fills the rows of one pipeline
-// (row y belongs to pipeline y mod count) through the span routines. Triangles are set up apart
-// from their filling, so that pipelines can share one set-up; a sprite is cheap enough for each
-// pipeline to map it itself.
+// Maps transformed triangles and sprites to the screen and fills the rows of one pipeline through
+// the span routines. Rows are dealt to the pipelines in bands of BandRows rows (band b belongs to
+// pipeline b mod count): a small triangle mostly lies on the rows of one pipeline. Triangles are
+// set up apart from their filling, so that pipelines can share one set-up; a sprite is cheap
+// enough for each pipeline to map it itself.
 class PGLRasterizer {
 public:
-    // Copies the state and picks the primary (triangles) and secondary (sprites) routines.
+    static constexpr int BandRows = 8;
+
+    // Keeps the state, which must outlive the drawing, and picks the primary (triangles) and
+    // secondary (sprites) routines.
     void SelectSpanRoutines(const PGLRenderState& renderState);
-    // Maps a triangle to the screen and sets up its interpolants; false when it is culled or
-    // reaches no row of the given pipeline (by default: no row at all), so there is nothing to fill.
+    // Pipelines (bit k: pipeline k) that own a row of [first, end).
+    static unsigned RowOwners(int first, int end, int pipelineCount);
+    // Maps a triangle to the screen and sets up its interpolants; false when it is culled, lies
+    // wholly outside the buffer or reaches no row of the given pipeline (by default: of any), so
+    // there is nothing to fill.
     bool SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp& setUp, int threadIndex = 0,
                        int pipelineCount = 1) const;
     // Fills the rows of a set-up triangle that belong to the pipeline.
@@ -76,5 +75,5 @@ public:
 private:
     PGLSpanRoutine primary = nullptr;
     PGLSpanRoutine secondary = nullptr;
-    PGLRenderState state;
+    const PGLRenderState* state = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "pseudogl/PGLRender.h"
 
+#include "pseudogl/PGLCommandQueue.h"
 #include "pseudogl/PGLPipeline.h"
 #include "pseudogl/PGLSetUpQueue.h"
 #include "pseudogl/PGLTexture2D.h"
@@ -36,18 +37,22 @@ PGLRender::PGLRender(int width, int height, uint32_t* colourBuffer, int requeste
 
     pipelineCount = requestedPipelines > 0 ? PipelineCountFor(static_cast<unsigned>(requestedPipelines))
                                            : PipelineCountFor(std::thread::hardware_concurrency());
+    commands.reset(new PGLCommandQueue(pipelineCount));
     setUps.reset(new PGLSetUpQueue());
     sharedSetUps = pipelineCount >= SharedSetUpFrom;
+    recorder.SetPipelineCount(pipelineCount);
+    recorder.SetQueues(commands.get(), setUps.get(), sharedSetUps);
     for (int i = 0; i < pipelineCount; ++i) {
         pipelines[i].reset(new PGLPipeline());
         pipelines[i]->SetPipelineCount(pipelineCount);
-        pipelines[i]->SetSetUpQueue(setUps.get(), sharedSetUps);
+        pipelines[i]->SetQueues(commands.get(), setUps.get(), sharedSetUps);
         pipelines[i]->StartThread(i);
     }
 }
 
 PGLRender::~PGLRender()
 {
+    Finish();
     for (auto& pipeline : pipelines)
         pipeline.reset();
     if (state.ownsColourBuffer)
@@ -56,17 +61,41 @@ PGLRender::~PGLRender()
         delete[] state.depthBuffer;
 }
 
+void PGLRender::Finish()
+{
+    commands->Finish();
+    kept.clear();
+    keptBytes = 0;
+}
+
+const void* PGLRender::KeepUntilDrawn(const void* data, size_t bytes)
+{
+    // Bounded: past the limit the recorded draws are run first and their copies let go.
+    if (keptBytes + bytes > KeepLimit)
+        Finish();
+    kept.emplace_back(new char[bytes]);
+    std::memcpy(kept.back().get(), data, bytes);
+    keptBytes += bytes;
+    return kept.back().get();
+}
+
 void PGLRender::Clear(bool colour, bool depth)
 {
-    const size_t bytes = static_cast<size_t>(GetColourBufferSize());
-    if (colour)
-        std::memset(state.colourBuffer, 0, bytes);
-    if (depth)
-        std::memset(state.depthBuffer, 0xFF, bytes);
+    if (!colour && !depth)
+        return;
+    PGLCommand& command = commands->Next();
+    command.type = PGLCommand::CLEAR;
+    command.colour = colour;
+    command.depth = depth;
+    command.chunkCount = 0;
+    command.firstChunk = chunkHead;
+    command.state = state;
+    commands->Publish();
 }
 
 void PGLRender::CopyColourBuffer(uint32_t* destination, int width, int height, int pitch)
 {
+    Finish();
     if (width == state.width && height == state.height && pitch == width) {
         std::memcpy(destination, state.colourBuffer, static_cast<size_t>(GetColourBufferSize()));
         return;
@@ -86,6 +115,7 @@ void PGLRender::CopyColourBuffer(uint32_t* destination, int width, int height, i
 
 void PGLRender::MergeByDepth(PseudoGL* other)
 {
+    Finish();
     const uint32_t* otherDepth = other->GetDepthBuffer();
     const uint32_t* otherColour = other->GetColourBuffer();
     const size_t pixels = static_cast<size_t>(state.width) * state.height;
@@ -228,37 +258,48 @@ int PGLRender::SetState(int which, int value)
 
 int PGLRender::Draw(int kind, int start, int count)
 {
-    if (kind != PGL_TRIANGLES && kind != PGL_QUADS) {
-        _RunOnPipelines(kind, start, count);
+    // Nothing to draw: no pipeline needs to see it.
+    if (count <= 0 || (kind != PGL_TRIANGLES && kind != PGL_QUADS && kind != PGL_SPRITES))
+        return PGL_DONE;
+    if (kind == PGL_SPRITES || !sharedSetUps) {
+        _Record(kind, start, count, 0, 0);
         return PGL_DONE;
     }
     const int entries = kind == PGL_QUADS ? 4 : 3;
     // A triangle clipped by the near plane makes two; a quad up to four.
-    const int trianglesEach = kind == PGL_QUADS ? 4 : 2;
-    // Pipelines that share set-ups take longer draws in rounds the queue holds, one job each.
-    const int capacity = sharedSetUps ? PGLSetUpQueue::Capacity(trianglesEach) : (count > 1 ? count : 1);
-    int done = 0;
-    do {
-        const int round = count - done < capacity ? count - done : capacity;
-        setUps->Begin(round, trianglesEach);
-        // A few small triangles are drawn here: waking the workers would cost more.
-        if (round > 0 && round <= SmallDraw &&
-            pipelines[pipelineCount - 1]->DrawAloneIfSmall(state, kind, start + entries * done, round))
-            return PGL_DONE;
-        _RunOnPipelines(kind, start + entries * done, round);
-        done += round;
-    } while (done < count);
+    const int perChunk = PGLSetUpQueue::PrimitivesPerChunk(kind == PGL_QUADS ? 4 : 2);
+    const int perDraw = perChunk * PGLSetUpQueue::ChunksPerDraw;
+    for (int done = 0; done < count; done += perDraw) {
+        const int primitives = count - done < perDraw ? count - done : perDraw;
+        _Record(kind, start + entries * done, primitives, (primitives + perChunk - 1) / perChunk, perChunk);
+    }
     return PGL_DONE;
 }
 
-void PGLRender::_RunOnPipelines(int kind, int start, int count)
+void PGLRender::_Record(int kind, int start, int count, int chunkCount, int perChunk)
 {
-    for (int i = 0; i < pipelineCount; ++i)
-        pipelines[i]->Submit(state, kind, start, count);
-    const auto stealAt = std::chrono::steady_clock::now() + PGLPipeline::StealAfter;
-    // The caller's thread takes the last share itself instead of idling, and any share whose
-    // worker is late.
-    pipelines[pipelineCount - 1]->TryRun();
-    for (int i = 0; i < pipelineCount; ++i)
-        pipelines[i]->Wait(stealAt);
+    // The chunks in use run from the oldest unfinished command's first one: wait for room.
+    while (chunkCount > 0) {
+        const uint64_t oldest = commands->OldestUnfinished();
+        const uint64_t inUseFrom = oldest < commands->Recorded() ? commands->At(oldest).firstChunk : chunkHead;
+        if (chunkHead + static_cast<uint64_t>(chunkCount) - inUseFrom <= PGLSetUpQueue::Chunks)
+            break;
+        commands->WaitUntilRun(oldest + 1);
+    }
+    PGLCommand& command = commands->Next();
+    command.type = PGLCommand::DRAW;
+    command.kind = kind;
+    command.start = start;
+    command.count = count;
+    command.firstChunk = chunkHead;
+    command.chunkCount = chunkCount;
+    command.primitivesPerChunk = perChunk;
+    command.state = state;
+    chunkHead += static_cast<uint64_t>(chunkCount);
+    // A small draw is set up here: the pipelines only fill it, and only those it reaches.
+    if (chunkCount == 1 && count <= SmallDraw) {
+        recorder.SetUpChunk(command, 0);
+        command.nextChunk.store(1, std::memory_order_relaxed);
+    }
+    commands->Publish();
 }

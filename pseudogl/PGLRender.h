@@ -1,21 +1,34 @@
 #pragma once
 #include "pseudogl/PseudoGL.h"
 
-#include <memory>
+#include "pseudogl/PGLPipeline.h"
 
-class PGLPipeline;
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PGLCommandQueue;
 class PGLSetUpQueue;
 
 // The rasterizer: render state, depth buffer (and colour buffer when the caller gives none)
 // and up to eight pipeline workers that share every draw by scanline.
+//
+// Draws and clears are recorded with a copy of the render state and run by the pipelines while
+// the caller goes on; the picture is the same as if each had run at once. Finish waits for them;
+// every call that reads or copies the buffers finishes first. Vertex, index and texture data are
+// read in place until then: the caller keeps them unchanged, or hands over a copy made with
+// KeepUntilDrawn.
 class PGLRender : public PseudoGL {
 public:
     static constexpr int MaxPipelines = 8;
     // From this many pipelines on, each triangle is set up once and shared: with fewer, reading
     // another core's set-up costs more than repeating it.
     static constexpr int SharedSetUpFrom = 3;
-    // Draws of at most this many primitives may be drawn on the caller's thread alone.
+    // Draws of at most this many primitives are set up on the caller's thread as they are
+    // recorded, so that only the pipelines they reach look at them.
     static constexpr int SmallDraw = 8;
+    // Bytes KeepUntilDrawn holds before it finishes the recorded draws to let them go.
+    static constexpr size_t KeepLimit = 8u << 20;
 
     // colourBuffer: width x height pixels the caller keeps, or null for an owned one.
     // pipelineCount 0 takes the hardware thread count (capped at 8, at least 1).
@@ -33,9 +46,22 @@ public:
     int SetTexture(int unit, PseudoGLTexture2D* texture) override;
     int SetState(int state, int value) override;
     int Draw(int kind, int start, int count) override;
-    uint32_t* GetColourBuffer() override { return state.colourBuffer; }
+    // Returns when every recorded draw and clear is done.
+    void Finish();
+    // A copy of bytes of data that stays unchanged until the draws recorded before the next
+    // Finish are done.
+    const void* KeepUntilDrawn(const void* data, size_t bytes);
+    uint32_t* GetColourBuffer() override
+    {
+        Finish();
+        return state.colourBuffer;
+    }
     int GetColourBufferSize() override { return state.width * state.height * 4; }
-    uint32_t* GetDepthBuffer() override { return state.depthBuffer; }
+    uint32_t* GetDepthBuffer() override
+    {
+        Finish();
+        return state.depthBuffer;
+    }
     int GetDepthBufferSize() override { return state.width * state.height * 4; }
     int GetWidth() override { return state.width; }
     int GetHeight() override { return state.height; }
@@ -50,12 +76,18 @@ public:
     static int PipelineCountFor(unsigned hardwareThreads);
 
 private:
-    // One job on every pipeline, synchronous for the caller.
-    void _RunOnPipelines(int kind, int start, int count);
+    // Records a draw for the pipelines; chunkCount chunks of shared set-ups of perChunk
+    // primitives each, or none.
+    void _Record(int kind, int start, int count, int chunkCount, int perChunk);
 
     PGLRenderState state;
     int pipelineCount = 0;
+    std::unique_ptr<PGLCommandQueue> commands;
     std::unique_ptr<PGLSetUpQueue> setUps;
     bool sharedSetUps = false; // the pipelines fill triangles from the queue's set-ups
+    uint64_t chunkHead = 0;    // the next chunk of set-ups to hand out
+    PGLPipeline recorder;      // sets up small draws on the caller's thread; has no thread
+    std::vector<std::unique_ptr<char[]>> kept;
+    size_t keptBytes = 0;
     std::unique_ptr<PGLPipeline> pipelines[MaxPipelines];
 };

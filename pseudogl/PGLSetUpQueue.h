@@ -5,47 +5,51 @@
 #include <cstdint>
 #include <memory>
 
-// The set-ups of the triangles of one round of a draw, shared by every pipeline: each primitive
-// is transformed and set up once, by whichever pipeline claims it first, and every pipeline then
-// fills its own rows of all of them in primitive order. No pipeline waits for another one to
-// start: a set-up nobody has claimed is taken by the pipeline that needs it.
+// Triangle set-ups shared by every pipeline, in a ring of chunks. Each recorded draw takes a run
+// of chunks; each chunk holds the set-ups of a few consecutive primitives, made once by whichever
+// pipeline claims the chunk first (or by the caller's thread for a small draw), together with the
+// pipelines whose rows each set-up reaches. Every pipeline then fills its own rows of the
+// set-ups binned to it, in primitive order, and never reads the others.
 class PGLSetUpQueue {
 public:
-    // Set-up triangles one round holds: the caller splits longer draws into rounds.
-    static constexpr int Entries = 8192;
-    // Primitives one claim takes: fewer trips to the shared counter, short waits on a claim.
-    static constexpr int ClaimSize = 32;
+    // Set-ups one chunk holds: 32 triangles (two each after near clipping) or 16 quads (four).
+    static constexpr int ChunkSetUps = 64;
+    // Chunks in the ring (2.6 MB of set-ups): draws in flight share them.
+    static constexpr int Chunks = 128;
+    // Chunks one recorded draw takes at most; longer draws are recorded as several. A quarter of
+    // the ring, so that pipelines ahead can set up the next draws while others still fill.
+    static constexpr int ChunksPerDraw = Chunks / 4;
 
     PGLSetUpQueue();
 
-    // Primitives a round holds when each one makes at most trianglesEach (2 or 4) triangles.
-    static int Capacity(int trianglesEach) { return Entries / trianglesEach; }
-    // Caller's thread, while no pipeline works: the next round holds primitiveCount primitives
-    // (at most a round's capacity) of up to trianglesPerPrimitive triangles each.
-    void Begin(int primitiveCount, int trianglesPerPrimitive);
-    // Claims the next primitives nobody has set up: [first, end). False when none are left.
-    bool Claim(int& first, int& end);
-    // Room for the set-up triangles of primitive i.
-    PGLTriangleSetUp* TrianglesOf(int i) { return &triangles[static_cast<size_t>(i) * trianglesEach]; }
-    // The set-up of primitive i is complete with count triangles to fill.
-    void Publish(int i, int count)
+    // Primitives one chunk holds when each makes at most trianglesEach (2 or 4) triangles.
+    static int PrimitivesPerChunk(int trianglesEach) { return ChunkSetUps / trianglesEach; }
+
+    // Chunk numbers count up for ever; chunk n lives in ring entry n mod Chunks.
+    PGLTriangleSetUp* SetUpsOf(uint64_t chunk) { return &setUps[_Entry(chunk) * ChunkSetUps]; }
+    // Per set-up: bit k set when pipeline k has rows in it.
+    uint8_t* OwnersOf(uint64_t chunk) { return entries[_Entry(chunk)].owners; }
+    // The set-ups of the chunk are complete: count of them to fill.
+    void Publish(uint64_t chunk, int count)
     {
-        primitives[i].count = count;
-        primitives[i].round.store(round, std::memory_order_release);
+        Entry& e = entries[_Entry(chunk)];
+        e.count = count;
+        e.stamp.store(chunk + 1, std::memory_order_release);
     }
-    bool IsReady(int i) const { return primitives[i].round.load(std::memory_order_acquire) == round; }
-    int CountOf(int i) const { return primitives[i].count; }
+    bool IsReady(uint64_t chunk) const
+    {
+        return entries[_Entry(chunk)].stamp.load(std::memory_order_acquire) == chunk + 1;
+    }
+    int CountOf(uint64_t chunk) const { return entries[_Entry(chunk)].count; }
 
 private:
-    struct Primitive {
-        std::atomic<uint64_t> round{0}; // the round whose set-up the entries hold
+    struct alignas(64) Entry {
+        std::atomic<uint64_t> stamp{0}; // the chunk number + 1 whose set-ups the entry holds
         int count = 0;
+        uint8_t owners[ChunkSetUps] = {};
     };
+    static size_t _Entry(uint64_t chunk) { return static_cast<size_t>(chunk % Chunks); }
 
-    std::unique_ptr<PGLTriangleSetUp[]> triangles;
-    std::unique_ptr<Primitive[]> primitives;
-    uint64_t round = 0;
-    int count = 0;
-    int trianglesEach = 1;
-    alignas(64) std::atomic<int> next{0};
+    std::unique_ptr<PGLTriangleSetUp[]> setUps;
+    std::unique_ptr<Entry[]> entries;
 };

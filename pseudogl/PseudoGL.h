@@ -128,7 +128,8 @@ public:
     // The renderer does not own bound textures.
     virtual int SetTexture(int unit, PseudoGLTexture2D* texture) = 0;
     virtual int SetState(int state, int value) = 0;
-    // Draws count primitives from start on every pipeline; returns PGL_DONE when all finished.
+    // Draws count primitives from start on every pipeline; returns PGL_DONE. PGLRender records
+    // the draw and finishes it before any call that reads the buffers.
     virtual int Draw(int kind, int start, int count) = 0;
     virtual uint32_t* GetColourBuffer() = 0;
     virtual int GetColourBufferSize() = 0; // bytes

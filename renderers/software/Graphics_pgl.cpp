@@ -49,7 +49,7 @@ Graphics_pgl::Graphics_pgl(Window* window_, FramePresenter* presenter_) : window
     frameWidth = std::max(0, window->GetWidth());
     const int height = std::max(0, window->GetHeight());
     frameBuffer.assign(static_cast<size_t>(frameWidth) * static_cast<size_t>(height), 0u);
-    rasterizer.reset(new PGLRender(frameWidth, height, frameBuffer.data()));
+    rasterizer = std::make_shared<PGLRender>(frameWidth, height, frameBuffer.data());
     _CreateDefaultFont();
 }
 
@@ -66,7 +66,7 @@ void Graphics_pgl::_CreateDefaultFont()
     int width = 0, height = 0;
     if (!CreateDefaultFontTexture(&texels, &width, &height))
         return;
-    auto* texture = new Texture_pgl(rasterizer->CreateTexture(width, height, nullptr, 32));
+    auto* texture = new Texture_pgl(rasterizer->CreateTexture(width, height, nullptr, 32), PGLOwner(rasterizer));
     std::memcpy(texture->Lock(), texels, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     texture->Unlock(true);
     delete[] texels;
@@ -88,8 +88,15 @@ void Graphics_pgl::Clear(bool colour, bool depth)
     rasterizer->Clear(colour, depth);
 }
 
+const uint32_t* Graphics_pgl::GetFrameBuffer() const
+{
+    rasterizer->Finish();
+    return frameBuffer.data();
+}
+
 void Graphics_pgl::Present()
 {
+    rasterizer->Finish();
     if (presenter)
         presenter->Present(frameBuffer.data(), rasterizer->GetWidth(), rasterizer->GetHeight(), frameWidth);
 }
@@ -136,7 +143,7 @@ Texture* Graphics_pgl::CreateTexture(int type, int width, int height, const void
         Log("Graphics_pgl::CreateTexture() : (PseudoGL Warning) Invalid Texture Size!");
         return nullptr;
     }
-    return new Texture_pgl(rasterizer->CreateTexture(width, height, texels, 32));
+    return new Texture_pgl(rasterizer->CreateTexture(width, height, texels, 32), PGLOwner(rasterizer));
 }
 
 bool Graphics_pgl::SetTexture(int type, int unit, Texture* texture)
@@ -151,7 +158,7 @@ bool Graphics_pgl::SetTexture(int type, int unit, Texture* texture)
 
 Buffer* Graphics_pgl::CreateBuffer(const VertexElement* layout, int stride, int count, bool dynamic)
 {
-    return new Buffer_pgl(layout, stride, count);
+    return new Buffer_pgl(layout, stride, count, PGLOwner(rasterizer));
 }
 
 bool Graphics_pgl::SetBuffer(Buffer* buffer)
@@ -171,7 +178,7 @@ bool Graphics_pgl::SetBuffer(Buffer* buffer)
 
 IndexBuffer* Graphics_pgl::CreateIndexBuffer(int type, int count, bool dynamic)
 {
-    return new IndexBuffer_pgl(type, count);
+    return new IndexBuffer_pgl(type, count, PGLOwner(rasterizer));
 }
 
 bool Graphics_pgl::SetIndexBuffer(IndexBuffer* buffer)
@@ -216,9 +223,12 @@ bool Graphics_pgl::DrawRect(Texture* texture, float x, float y, float w, float h
     if (!texture)
         return true;
     FillRectQuad(rectVertices, x, y, w, h, uLeft, uRight, vTop, vBottom);
+    // The pipelines draw later: they read a copy, as the next rectangle reuses these vertices.
+    const auto* vertices =
+        static_cast<const QuadVertex*>(rasterizer->KeepUntilDrawn(rectVertices, sizeof rectVertices));
     const int stride = sizeof(QuadVertex);
-    rasterizer->SetArray(PGL_POSITION_ARRAY, &rectVertices[0].x, stride, 3);
-    rasterizer->SetArray(PGL_TEXCOORD0_ARRAY, &rectVertices[0].u, stride, 2);
+    rasterizer->SetArray(PGL_POSITION_ARRAY, &vertices[0].x, stride, 3);
+    rasterizer->SetArray(PGL_TEXCOORD0_ARRAY, &vertices[0].u, stride, 2);
     rasterizer->SetArray(PGL_COLOUR_ARRAY, nullptr, 0, 0);
     rasterizer->SetTexture(0, _Wrapped(texture));
     rasterizer->SetTexture(1, nullptr);
@@ -236,10 +246,13 @@ bool Graphics_pgl::DrawText(const std::string& text, float x, float y, braxVecto
     if (alignment != 1 && alignment != 2)
         alignment = 0;
     const int vertices = BuildTextQuads(text, x, y, 1.0f, colour, alignment, textVertices);
+    // The pipelines draw later: they read a copy, as the next text reuses these vertices.
+    const size_t bytes = sizeof(TextVertex) * static_cast<size_t>(vertices > 0 ? vertices : 0);
+    const auto* kept = static_cast<const TextVertex*>(rasterizer->KeepUntilDrawn(textVertices, bytes));
     const int stride = sizeof(TextVertex);
-    rasterizer->SetArray(PGL_POSITION_ARRAY, &textVertices[0].x, stride, 3);
-    rasterizer->SetArray(PGL_TEXCOORD0_ARRAY, &textVertices[0].u, stride, 2);
-    rasterizer->SetArray(PGL_COLOUR_ARRAY, &textVertices[0].r, stride, 4);
+    rasterizer->SetArray(PGL_POSITION_ARRAY, &kept[0].x, stride, 3);
+    rasterizer->SetArray(PGL_TEXCOORD0_ARRAY, &kept[0].u, stride, 2);
+    rasterizer->SetArray(PGL_COLOUR_ARRAY, &kept[0].r, stride, 4);
     rasterizer->SetTexture(0, _Wrapped(font));
     rasterizer->SetTexture(1, nullptr);
     rasterizer->SetIndexArray(PGL_INDEX_16, nullptr, 2);

@@ -50,8 +50,9 @@ public:
                   float vBottom) override;
     int GetCapabilities() override { return CAPABILITY_POINTSPRITES; }
 
-    // The finished picture: GetHeight() rows of GetWidth() pixels 0xAARRGGBB, top row first.
-    const uint32_t* GetFrameBuffer() const { return frameBuffer.data(); }
+    // The finished picture (the recorded draws done): GetHeight() rows of GetWidth() pixels
+    // 0xAARRGGBB, top row first.
+    const uint32_t* GetFrameBuffer() const;
     Texture* GetFont() const { return font; }
 
 private:
@@ -63,7 +64,8 @@ private:
     TextVertex textVertices[TEXT_MAX_VERTICES];
     QuadVertex rectVertices[4];
     Texture* font = nullptr; // owned
-    std::unique_ptr<PGLRender> rasterizer;
+    // Shared with the buffers and textures, which finish its recorded draws before they change.
+    std::shared_ptr<PGLRender> rasterizer;
     std::unique_ptr<FramePresenter> presenter;
     std::vector<uint32_t> frameBuffer;
     int frameWidth = 0;

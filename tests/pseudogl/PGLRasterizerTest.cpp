@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
@@ -233,10 +235,186 @@ TEST(PGLRasterizer, ExtremeCoordinatesNeverWriteOutsideTheBuffers)
                 gl.Draw(PGL_QUADS, 0, 750);
                 gl.Draw(PGL_SPRITES, 0, 3000);
             }
+    gl.Finish();
     for (int i = 0; i < guard; ++i) {
         ASSERT_EQ(memory[i], 0xABCDEF01u) << i;
         ASSERT_EQ(memory[guard + width * height + i], 0xABCDEF01u) << i;
     }
+}
+
+} // namespace
+
+namespace {
+
+struct Point {
+    float x, y;
+};
+
+// Meshes of triangles that share their edges, in pixels: a fan around a centre and a strip of
+// quads cut into triangles, turned and moved by fractions of a pixel.
+struct Mesh {
+    std::vector<Point> outline; // the union: a convex polygon, counter-clockwise on screen
+    std::vector<Point> triangles;
+};
+
+// Front-facing on screen (y down) is what the rasterizer draws.
+void _AddFront(std::vector<Point>& out, Point a, Point b, Point c)
+{
+    if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0)
+        std::swap(b, c);
+    out.insert(out.end(), {a, b, c});
+}
+
+Mesh _Fan(Point centre, float radius, int spokes, float turn)
+{
+    Mesh mesh;
+    for (int i = 0; i < spokes; ++i) {
+        const float a = turn - 6.2831853f * static_cast<float>(i) / static_cast<float>(spokes);
+        mesh.outline.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+    }
+    for (int i = 0; i < spokes; ++i)
+        _AddFront(mesh.triangles, centre, mesh.outline[i], mesh.outline[(i + 1) % spokes]);
+    return mesh;
+}
+
+Mesh _Strip(Point centre, float cell, int columns, int rows, float turn)
+{
+    const float ux = std::cos(turn) * cell, uy = std::sin(turn) * cell;
+    auto at = [&](int i, int j) {
+        const float fi = static_cast<float>(i) - 0.5f * static_cast<float>(columns);
+        const float fj = static_cast<float>(j) - 0.5f * static_cast<float>(rows);
+        return Point{centre.x + ux * fi - uy * fj, centre.y + uy * fi + ux * fj};
+    };
+    Mesh mesh;
+    mesh.outline = {at(0, 0), at(0, rows), at(columns, rows), at(columns, 0)};
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            // The diagonal alternates, as in a strip.
+            if ((i + j) % 2) {
+                _AddFront(mesh.triangles, at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                _AddFront(mesh.triangles, at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            } else {
+                _AddFront(mesh.triangles, at(i, j), at(i + 1, j), at(i, j + 1));
+                _AddFront(mesh.triangles, at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+            }
+        }
+    return mesh;
+}
+
+// True when the point lies inside the convex outline by at least margin pixels.
+bool _Inside(const std::vector<Point>& outline, float x, float y, float margin)
+{
+    float sign = 0;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const Point& a = outline[i];
+        const Point& b = outline[(i + 1) % outline.size()];
+        const float length = std::hypot(b.x - a.x, b.y - a.y);
+        const float side = ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / length;
+        if (sign == 0)
+            sign = side < 0 ? -1.0f : 1.0f;
+        if (side * sign < margin)
+            return false;
+    }
+    return true;
+}
+
+// Draws the mesh one triangle per draw and counts the pixels written twice, and the pixels
+// whose whole square lies inside the union but were never written.
+void _CountGapsAndOverlaps(const Mesh& mesh, int pipelines, int& gaps, int& overlaps, int& inside)
+{
+    const int width = 97, height = 71;
+    PGLRender gl(width, height, nullptr, pipelines);
+    gl.Clear(true, true);
+    PixelVertices v(width, height);
+    for (size_t i = 0; i < mesh.triangles.size(); ++i)
+        v.Add(mesh.triangles[i].x, mesh.triangles[i].y, 0.5f, 0, 0, 0xFF000000u | static_cast<uint32_t>(i / 3 + 1));
+    v.Bind(gl);
+    std::vector<uint32_t> before(gl.GetColourBuffer(), gl.GetColourBuffer() + width * height);
+    gaps = overlaps = inside = 0;
+    for (int t = 0; t < static_cast<int>(mesh.triangles.size() / 3); ++t) {
+        gl.Draw(PGL_TRIANGLES, 3 * t, 1);
+        const uint32_t* after = gl.GetColourBuffer();
+        for (int i = 0; i < width * height; ++i) {
+            overlaps += before[i] != 0 && after[i] != before[i];
+            before[i] = after[i];
+        }
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            bool square = true;
+            for (const Point& corner : {Point{fx, fy}, Point{fx + 1, fy}, Point{fx, fy + 1}, Point{fx + 1, fy + 1}})
+                square = square && _Inside(mesh.outline, corner.x, corner.y, 0.01f);
+            inside += square;
+            gaps += square && before[static_cast<size_t>(y) * width + x] == 0;
+        }
+}
+
+TEST(PGLRasterizer, AdjacentTrianglesLeaveNoGapAndFillNoPixelTwice)
+{
+    const Point offsets[] = {{0, 0}, {0.5f, 0.5f}, {0.25f, 0.75f}, {0.37f, 0.13f}, {0.999f, 0.001f}};
+    const float turns[] = {0.0f, 0.1f, 0.7853982f, 1.3f, 2.9f};
+    for (const Point& o : offsets)
+        for (float turn : turns) {
+            const Mesh meshes[] = {
+                _Fan({48 + o.x, 35 + o.y}, 30, 11, turn),
+                _Fan({48 + o.x, 35 + o.y}, 4000, 7, turn), // edges far past the buffer, as a sky's
+                _Strip({48 + o.x, 35 + o.y}, 7.3f, 6, 5, turn),
+            };
+            for (const Mesh& mesh : meshes)
+                for (int pipelines : {1, 4}) {
+                    int gaps = 0, overlaps = 0, inside = 0;
+                    _CountGapsAndOverlaps(mesh, pipelines, gaps, overlaps, inside);
+                    EXPECT_GT(inside, 400);
+                    EXPECT_EQ(gaps, 0) << "offset " << o.x << ", " << o.y << " turn " << turn;
+                    EXPECT_EQ(overlaps, 0) << "offset " << o.x << ", " << o.y << " turn " << turn;
+                }
+        }
+}
+
+} // namespace
+
+namespace {
+
+// The strip's texture coordinates run from 0 at two of its sides to 0.49 at the other two, over
+// a texture whose quarter u, v < 0.5 is dark and the rest light: a pixel that read its texture
+// past the strip's edge (below 0, which wraps to the far side) shows light.
+TEST(PGLRasterizer, TexturesAreReadOnlyInsideTheTriangles)
+{
+    const int width = 97, height = 71, columns = 6, rows = 5;
+    const uint32_t dark = 0xFF202020u, light = 0xFFE0E0E0u;
+    const Point offsets[] = {{0, 0}, {0.5f, 0.5f}, {0.25f, 0.75f}, {0.37f, 0.13f}};
+    const float turns[] = {0.0f, 0.1f, 0.7853982f, 1.3f, 2.9f, 4.4f};
+    for (int mode : {PGL_ORTHOGRAPHIC, PGL_PERSPECTIVE})
+        for (const Point& o : offsets)
+            for (float turn : turns) {
+                PGLRender gl(width, height, nullptr, 2);
+                gl.Clear(true, true);
+                const uint32_t texels[4] = {dark, light, light, light};
+                std::unique_ptr<PseudoGLTexture2D> texture(gl.CreateTexture(2, 2, texels, 32));
+                const Mesh mesh = _Strip({48 + o.x, 35 + o.y}, 7.3f, columns, rows, turn);
+                // Corner (i, j) of the strip is at centre + turned (i - columns / 2, j - rows / 2) cells.
+                const float cell = 7.3f, c = std::cos(turn), s = std::sin(turn);
+                PixelVertices v(width, height);
+                for (const Point& p : mesh.triangles) {
+                    const float dx = p.x - 48 - o.x, dy = p.y - 35 - o.y;
+                    const float i = (c * dx + s * dy) / cell + 0.5f * columns;
+                    const float j = (-s * dx + c * dy) / cell + 0.5f * rows;
+                    v.Add(p.x, p.y, 0.5f, 0.49f * std::fmax(0.0f, i) / columns, 0.49f * std::fmax(0.0f, j) / rows);
+                }
+                v.Bind(gl);
+                gl.SetTexture(0, texture.get());
+                gl.SetState(PGL_PROJECTION_MODE, mode);
+                gl.Draw(PGL_TRIANGLES, 0, static_cast<int>(mesh.triangles.size() / 3));
+                int darkPixels = 0, lightPixels = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        darkPixels += (PixelAt(gl, x, y) & 0xFF) < 0x80 && PixelAt(gl, x, y) != 0;
+                        lightPixels += (PixelAt(gl, x, y) & 0xFF) >= 0x80;
+                    }
+                EXPECT_GT(darkPixels, 1000);
+                EXPECT_EQ(lightPixels, 0) << "offset " << o.x << ", " << o.y << " turn " << turn << " mode " << mode;
+            }
 }
 
 } // namespace

@@ -300,8 +300,8 @@ TEST(PGLRender, PictureIsTheSameForEveryPipelineCount)
 
 TEST(PGLRender, SmallTrianglesGiveTheSamePictureForEveryPipelineCount)
 {
-    // The longer scene draws more triangles and quads at once than one round of shared set-ups holds.
-    for (int triangles : {3000, 3 * PGLSetUpQueue::Capacity(2) + 100}) {
+    // The longer scene draws more triangles and quads at once than the ring of shared set-ups holds.
+    for (int triangles : {3000, 3 * PGLSetUpQueue::Chunks * PGLSetUpQueue::PrimitivesPerChunk(2) + 100}) {
         int covered = 0;
         const uint64_t single = _RenderSmallTriangles(1, triangles, &covered);
         EXPECT_GT(covered, 96 * 61 / 2);

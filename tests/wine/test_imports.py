@@ -1,5 +1,7 @@
 """What each program imports: game.exe binds XInput 1.4 and XAudio2 2.8; game_win7.exe binds
-neither XInput nor XAudio2Create (it reaches XAudio2 2.7 through COM)."""
+neither XInput nor XAudio2Create (it reaches XAudio2 2.7 through COM). The renderer's pipelines
+sleep on the address waits in game.exe; those exist from Windows 8 on, so game_win7.exe sleeps on
+slim reader/writer locks with condition variables instead."""
 
 import subprocess
 import unittest
@@ -39,6 +41,14 @@ class ImportsTest(unittest.TestCase):
         self.assertEqual([dll for dll in self.game_win7 if dll.startswith("xinput")], [])
         importers = [dll for dll, names in self.game_win7.items() if "XAudio2Create" in names]
         self.assertEqual(importers, [])
+
+    def test_only_game_imports_the_address_waits(self):
+        address_waits = {"WaitOnAddress", "WakeByAddressAll", "WakeByAddressSingle"}
+        win7 = [(dll, name) for dll, names in self.game_win7.items() for name in names & address_waits]
+        self.assertEqual(win7, [])
+        self.assertTrue(any({"WaitOnAddress", "WakeByAddressAll"} <= names for names in self.game.values()))
+        self.assertTrue(any({"SleepConditionVariableSRW", "WakeAllConditionVariable"} <= names
+                            for names in self.game_win7.values()))
 
     def test_game_imports_xinput_1_4(self):
         self.assertIn("xinput1_4.dll", self.game)

@@ -231,6 +231,45 @@ TEST(Graphics_pgl, DepthTestKeepsTheNearerSurface)
     }
 }
 
+// Draws run on the pipelines after the call returns: rewriting a buffer or a texture right after
+// many draws that read it must not change what those draws drew.
+TEST(Graphics_pgl, RewritingABufferOrTextureKeepsWhatEarlierDrawsDrew)
+{
+    // Draws of more than a few triangles each, which the pipelines fetch when they reach them.
+    const int draws = 600, squares = 6;
+    std::vector<ColouredVertex> large, small;
+    for (int i = 0; i < squares; ++i) {
+        AddSquare(large, 20.0f, 10.0f, redF);
+        AddSquare(small, 0.5f, 10.0f, blueF);
+    }
+    {
+        Device d;
+        auto buffer = Upload(d.graphics, large);
+        d.graphics.Clear(true, true);
+        d.graphics.Set3D(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 1), braxVector(0, 1, 0, 0), 1.5707964f, false);
+        d.graphics.SetIndexBuffer(nullptr);
+        d.graphics.SetBuffer(buffer.get());
+        for (int i = 0; i < draws; ++i)
+            d.graphics.Draw(0, 0, 2 * squares);
+        // The same vertices now hold small blue squares, which no draw draws.
+        std::memcpy(buffer->Lock(), small.data(), small.size() * sizeof(ColouredVertex));
+        buffer->Unlock();
+        EXPECT_EQ(d.Pixel(W / 2, H / 2), red);
+    }
+    {
+        Device d;
+        Texture* texture = d.SolidTexture({red}, 1, 1);
+        d.graphics.Clear(true, true);
+        d.graphics.Set2D(W, H);
+        for (int i = 0; i < draws; ++i)
+            d.graphics.DrawRect(texture, 0, 0, W, H, 0, 1, 0, 1);
+        *static_cast<uint32_t*>(texture->Lock()) = green;
+        texture->Unlock(false);
+        EXPECT_PIXEL(d, W / 2, H / 2, red);
+        delete texture;
+    }
+}
+
 TEST(Graphics_pgl, PerspectiveCameraStartsAtTheNearPlane)
 {
     // Squares wholly in front of and behind the near plane at view depth 0.2.

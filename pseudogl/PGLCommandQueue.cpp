@@ -1,0 +1,57 @@
+#include "pseudogl/PGLCommandQueue.h"
+
+PGLCommandQueue::PGLCommandQueue(int count) : slots(new PGLCommand[Capacity]), pipelineCount(count) {}
+
+PGLCommand& PGLCommandQueue::Next()
+{
+    const uint64_t sequence = recorded.load(std::memory_order_relaxed);
+    if (sequence >= Capacity)
+        WaitUntilRun(sequence - Capacity + 1);
+    PGLCommand& command = At(sequence);
+    command.nextChunk.store(0, std::memory_order_relaxed);
+    return command;
+}
+
+void PGLCommandQueue::Publish()
+{
+    recorded.fetch_add(1, std::memory_order_release);
+    posted.Notify();
+}
+
+uint64_t PGLCommandQueue::OldestUnfinished() const
+{
+    uint64_t oldest = recorded.load(std::memory_order_relaxed);
+    for (int i = 0; i < pipelineCount; ++i) {
+        const uint64_t ran = progress[i].ran.load(std::memory_order_acquire);
+        if (ran < oldest)
+            oldest = ran;
+    }
+    return oldest;
+}
+
+void PGLCommandQueue::WaitUntilRun(uint64_t sequence)
+{
+    // Pipelines wake the caller only once their progress reaches what it waits for.
+    awaited.store(sequence);
+    finished.Wait([this, sequence] { return OldestUnfinished() >= sequence; });
+    awaited.store(UINT64_MAX, std::memory_order_relaxed);
+}
+
+void PGLCommandQueue::Finish()
+{
+    WaitUntilRun(recorded.load(std::memory_order_relaxed));
+}
+
+bool PGLCommandQueue::WaitForCommand(uint64_t next, const std::atomic<bool>& running)
+{
+    auto ready = [&] { return recorded.load(std::memory_order_acquire) > next || !running.load(); };
+    posted.Wait(ready);
+    return recorded.load(std::memory_order_acquire) > next;
+}
+
+void PGLCommandQueue::Ran(int pipeline, uint64_t sequence)
+{
+    progress[pipeline].ran.store(sequence);
+    if (sequence >= awaited.load())
+        finished.Notify();
+}

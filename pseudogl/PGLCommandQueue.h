@@ -1,0 +1,65 @@
+#pragma once
+#include "engine/WakeSignal.h"
+#include "pseudogl/PseudoGL.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+// One call recorded for the pipelines: a draw with the render state it was made with, or a clear.
+struct PGLCommand {
+    enum Type : int { DRAW, CLEAR };
+    int type = DRAW;
+    int kind = 0, start = 0, count = 0; // a draw's primitives, as Draw took them
+    bool colour = false, depth = false; // what a clear clears
+    uint64_t firstChunk = 0;            // shared set-ups: chunks [firstChunk, firstChunk + chunkCount)
+    int chunkCount = 0;
+    int primitivesPerChunk = 0;
+    PGLRenderState state;
+    alignas(64) std::atomic<int> nextChunk{0}; // the first chunk nobody has claimed
+};
+
+// The calls that the caller's thread recorded and not every pipeline has run yet, in order. Each
+// pipeline runs every command for its own rows at its own pace, so no draw waits for the slowest
+// pipeline; the caller waits only when the ring is full or when it needs the finished picture.
+class PGLCommandQueue {
+public:
+    static constexpr int Capacity = 256;
+
+    explicit PGLCommandQueue(int pipelineCount);
+
+    // Caller: the slot of the next command, once every pipeline has run the command it held.
+    PGLCommand& Next();
+    // Caller: the command filled in through Next() goes to the pipelines.
+    void Publish();
+    // Caller: returns when every pipeline has run every command recorded so far.
+    void Finish();
+    bool Finished() const { return OldestUnfinished() == recorded.load(std::memory_order_relaxed); }
+    // The command every pipeline has not yet run, oldest first; Recorded() when there is none.
+    uint64_t OldestUnfinished() const;
+    uint64_t Recorded() const { return recorded.load(std::memory_order_acquire); }
+    // Caller: returns when every pipeline has run the commands before sequence.
+    void WaitUntilRun(uint64_t sequence);
+
+    PGLCommand& At(uint64_t sequence) { return slots[sequence % Capacity]; }
+
+    // Pipeline: waits until a command numbered `next` is recorded or running turns false; false then.
+    bool WaitForCommand(uint64_t next, const std::atomic<bool>& running);
+    // Pipeline: it has run the commands before sequence.
+    void Ran(int pipeline, uint64_t sequence);
+    // Wakes the pipelines, to stop.
+    void WakeAll() { posted.Notify(); }
+
+private:
+    struct alignas(64) Progress {
+        std::atomic<uint64_t> ran{0};
+    };
+
+    std::unique_ptr<PGLCommand[]> slots;
+    int pipelineCount;
+    alignas(64) std::atomic<uint64_t> recorded{0};
+    std::atomic<uint64_t> awaited{UINT64_MAX}; // the progress the caller waits for
+    Progress progress[8];
+    braxGame::WakeSignal posted;   // a command is recorded, or the pipelines stop
+    braxGame::WakeSignal finished; // a pipeline ran a command
+};
