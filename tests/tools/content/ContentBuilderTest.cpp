@@ -321,7 +321,7 @@ TEST(ContentBuilder, RefusesBrokenLevelsAndScriptsNamingFileAndLine)
 TEST(ContentBuilder, RefusesBrokenPicturesSoundsAndCutscenes)
 {
     const BrokenCase cases[] = {
-        {"cutscenes/splash.txt", "Made with", "Made \xc3\xa0 with", "ASCII", true},
+        {"cutscenes/zindrel_end.txt", "Thank you", "Thank \xc3\xa0 you", "ASCII", true},
         {"pictures/world.txt", "  noise 14 1\n", "  nois 14 1\n", "unknown picture operation", true},
         {"sounds.txt", "  tone square 2400 1800 0.5\n", "  tone square 2400 1800 loud\n", "a number was expected", true},
         {"sounds.txt", "tracks track 1 27", "tracks track 1 26", "Music/track27.ogg", false, "content"},
