@@ -587,8 +587,8 @@ TEST_F(InGameCampaign, NewGameReachesTheFirstLevelAndPlaysIt)
     ExpectCleanLog();
 }
 
-// Arriving in a level, by a new game or through the previous level's exit, the player may stand
-// still for a while: no enemy has a clear line of sight to an entry point, whichever way it looks,
+// Arriving in a level, by a new game or through the previous level's exit, the game is saved once
+// and the player may stand still for a while: no enemy has a clear line of sight to an entry point, whichever way it looks,
 // so nothing hurts the player in the first seconds.
 TEST_F(InGameCampaign, NoEnemySeesOrHurtsAPlayerStandingStillAtAnEntryPoint)
 {
@@ -619,6 +619,11 @@ TEST_F(InGameCampaign, NoEnemySeesOrHurtsAPlayerStandingStillAtAnEntryPoint)
         for (int frame = 0; frame < 6 * 30; ++frame) { // six seconds of game time
             window->AdvanceTime(33);
             ASSERT_TRUE(app->RunFrame());
+            if (frame == 30) { // the entry's script has run; its messages are still shown
+                const std::deque<std::string>& messages = Game()->Messages();
+                EXPECT_EQ(std::count(messages.begin(), messages.end(), "Game saved!"), 1);
+                EXPECT_GE(messages.size(), 2u);
+            }
         }
         ASSERT_EQ(tasks->currentId, TASK_INGAME);
         EXPECT_EQ(actors.GetActor(Game()->PlayerIndex())->health, health);
