@@ -5,4 +5,12 @@ foreach(program game game_win7)
   get_property(libraries GLOBAL PROPERTY ZINDREL_LIBS_${program})
   add_executable(${program} WIN32 ${CMAKE_SOURCE_DIR}/engine/main_w32.cpp ${sources})
   target_link_libraries(${program} PRIVATE brax_core ${libraries})
+  # What is played and packaged is stripped; the debug information goes beside it
+  # (PROGRAM.exe.debug, named in its debug link) for reading crash addresses.
+  add_custom_command(TARGET ${program} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${program}> $<TARGET_FILE_NAME:${program}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:${program}>.debug
+            $<TARGET_FILE_NAME:${program}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${program}>
+    VERBATIM)
 endforeach()

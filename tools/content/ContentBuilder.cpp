@@ -6,6 +6,7 @@
 #include "tools/content/OggEncoder.h"
 #include "tools/content/Painter.h"
 #include "tools/content/Synth.h"
+#include "game/states/CutSceneTask.h"
 
 #include <atomic>
 #include <cstdio>
@@ -65,6 +66,12 @@ public:
     bool Run(const std::string& outDir, BuildSummary& summary);
 
 private:
+    void _Warn(const std::string& file, int line, const std::string& text)
+    {
+        ContentError where;
+        where.Fail(file, line, text);
+        warnings.push_back(where.Text());
+    }
     bool _ReadAll(const std::string& name, std::vector<SourceEntry>& entries)
     {
         return ReadSourceFile(dir + "/" + name, entries, error);
@@ -89,6 +96,7 @@ private:
     std::set<std::string> levels, cutscenes, music;
     std::vector<std::pair<std::string, SceneFile>> scenes;
     std::vector<OutputFile> outputs;
+    std::vector<std::string> warnings;
 };
 
 bool Builder::_Pictures()
@@ -220,6 +228,9 @@ bool Builder::_Levels()
     return true;
 }
 
+// The width the cutscene player wraps its text at.
+constexpr int CUTSCENE_TEXT_WIDTH = 50;
+
 bool Builder::_Cutscenes()
 {
     for (const auto& file : ListFiles(dir + "/cutscenes", ".txt")) {
@@ -237,9 +248,16 @@ bool Builder::_Cutscenes()
                 return false;
             CutscenePageRecord page;
             page.time = f.Float("time", 0.0f);
-            for (const auto& line : entry.body)
-                if (!line.words.empty() && line.words[0] == "text")
-                    page.text += (page.text.empty() ? "" : "\n") + (line.words.size() > 1 ? line.words[1] : std::string());
+            for (const auto& line : entry.body) {
+                if (line.words.empty() || line.words[0] != "text")
+                    continue;
+                const std::string text = line.words.size() > 1 ? line.words[1] : std::string();
+                if (FormatCutsceneText(text, CUTSCENE_TEXT_WIDTH) != text)
+                    _Warn(file, line.number, "warning: this line of " + std::to_string(text.size()) +
+                                                 " characters wraps: the cutscene breaks lines at " +
+                                                 std::to_string(CUTSCENE_TEXT_WIDTH));
+                page.text += (page.text.empty() ? "" : "\n") + text;
+            }
             if (const SourceLine* line = f.Line("sound")) {
                 if (line->words.size() != 2 || !sounds.count(line->words[1]))
                     return f.Fail(*line, "no sound named \"" + (line->words.size() > 1 ? line->words[1] : "") + "\" in sounds.txt");
@@ -358,6 +376,7 @@ bool Builder::Run(const std::string& outDir, BuildSummary& summary)
         summary.files += 1;
         summary.bytes += output.bytes.size();
     }
+    summary.warnings = warnings;
     return true;
 }
 

@@ -2,12 +2,15 @@
 #include "tools/content/SourceFile.h"
 
 #include <string>
+#include <vector>
 
 namespace braxGame {
 
 struct BuildSummary {
     int files = 0;
     size_t bytes = 0;
+    // Sources the game takes but shows worse than they read ("FILE:LINE: ..."), in file order.
+    std::vector<std::string> warnings;
 };
 
 // Reads every source under contentDir (pictures/, sounds.txt, props.txt, actors.txt,

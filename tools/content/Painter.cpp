@@ -8,6 +8,10 @@ namespace braxGame {
 
 namespace {
 
+// The software renderer keeps pixels with alpha above 15, OpenGL and Direct3D 11 those at 0.1
+// (25.5 of 255) or more: a pixel between the two shows on one renderer and not on the others.
+constexpr uint32_t FIRST_UNSURE_ALPHA = 16, LAST_UNSURE_ALPHA = 25;
+
 uint32_t _Channel(uint32_t colour, int shift) { return colour >> shift & 0xFF; }
 
 uint32_t _Mix(uint32_t a, uint32_t b, float t)
@@ -54,7 +58,13 @@ void Canvas::Blend(int x, int y, uint32_t colour, float coverage)
         return;
     const float below = _Channel(pixel, 24) / 255.0f;
     const float outAlpha = alpha + below * (1 - alpha);
-    uint32_t out = static_cast<uint32_t>(std::lround(outAlpha * 255)) << 24;
+    uint32_t outByte = static_cast<uint32_t>(std::lround(outAlpha * 255));
+    // A soft edge must not land where the renderers' alpha tests disagree: it goes to the nearer
+    // side, so that every renderer draws the same outline. Whole-coverage paint keeps its alpha
+    // and is checked by the library.
+    if (coverage < 1 && outByte >= FIRST_UNSURE_ALPHA && outByte <= LAST_UNSURE_ALPHA)
+        outByte = outByte - FIRST_UNSURE_ALPHA < LAST_UNSURE_ALPHA - outByte ? FIRST_UNSURE_ALPHA - 1 : LAST_UNSURE_ALPHA + 1;
+    uint32_t out = outByte << 24;
     for (int shift = 0; shift < 24; shift += 8) {
         const float c = (_Channel(colour, shift) * alpha + _Channel(pixel, shift) * below * (1 - alpha)) / outAlpha;
         out |= static_cast<uint32_t>(std::lround(std::clamp(c, 0.0f, 255.0f))) << shift;
@@ -213,9 +223,17 @@ void _PaintFace(Canvas& c, float x0, float y0, float s, int mood, bool talking, 
         c.Ellipse(cx, mouthY, s * 0.1f, s * 0.07f, 0xFF501010u);
         return;
     }
-    const float bend = mood == 1 ? s * 0.04f : mood == 3 ? -s * 0.04f : 0;
-    c.Line(cx - s * 0.12f, mouthY - bend, cx, mouthY, s * 0.035f, dark);
-    c.Line(cx, mouthY, cx + s * 0.12f, mouthY - bend, s * 0.035f, dark);
+    // A curve through the mouth's centre whose corners rise (smile) or sink (sorrow) by a tenth of
+    // the face or more: a face is 32 pixels, and a bend of one pixel reads as the neutral face.
+    const float lift = mood == 1 ? s * 0.12f : mood == 3 ? -s * 0.1f : 0, half = s * 0.15f;
+    float fromX = cx - half, fromY = mouthY - lift;
+    for (int step = 1; step <= 4; ++step) {
+        const float t = step / 2.0f - 1; // -0.5 .. 1 across the mouth
+        const float toX = cx + t * half, toY = mouthY - lift * t * t;
+        c.Line(fromX, fromY, toX, toY, s * 0.04f, dark);
+        fromX = toX;
+        fromY = toY;
+    }
 }
 
 } // namespace
@@ -295,9 +313,24 @@ bool PictureLibrary::_Paint(const std::string& name, Canvas& canvas, ContentErro
     ParseInt(entry.head.words[2], w);
     ParseInt(entry.head.words[3], h);
     canvas = Canvas(w, h, 0);
-    for (const auto& line : entry.body)
-        if (!line.words.empty() && !_Operation(entry, line, canvas, error, depth))
+    for (const auto& line : entry.body) {
+        if (line.words.empty())
+            continue;
+        if (!_Operation(entry, line, canvas, error, depth))
             return false;
+        const auto unsure = std::find_if(canvas.pixels.begin(), canvas.pixels.end(), [](uint32_t pixel) {
+            const uint32_t alpha = pixel >> 24;
+            return alpha >= FIRST_UNSURE_ALPHA && alpha <= LAST_UNSURE_ALPHA;
+        });
+        if (unsure != canvas.pixels.end()) {
+            const int at = static_cast<int>(unsure - canvas.pixels.begin());
+            return error.Fail(entry.file, line.number,
+                              "leaves alpha " + std::to_string(*unsure >> 24) + " at (" + std::to_string(at % w) + ", " +
+                                  std::to_string(at / w) + "): the renderers' alpha tests disagree from " +
+                                  std::to_string(FIRST_UNSURE_ALPHA) + " to " + std::to_string(LAST_UNSURE_ALPHA) +
+                                  " of 255 (paint over an opaque area, or use more or less alpha)");
+        }
+    }
     painted[name] = canvas;
     return true;
 }

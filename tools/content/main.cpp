@@ -17,6 +17,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.Text().c_str());
         return 1;
     }
+    for (const std::string& warning : summary.warnings)
+        std::fprintf(stderr, "%s\n", warning.c_str());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("contentbuilder: %d files, %.1f MB in %s/Media (%.2f s)\n", summary.files, summary.bytes / 1048576.0,
                 argv[2], seconds);

@@ -1,6 +1,6 @@
 -- The elder's dialogue reached its last page: she leaves a shotgun at her feet.
 local x, y, z = GetActorPosition(CurrentActorId)
-local shotgun = GetPropTypeFromName("shotgun_pickup")
+local shotgun = GetPropTypeFromName("a shotgun")
 if shotgun >= 0 then
   SpawnProp(shotgun, x + 1.5, 0.75, z)
 end

@@ -1,4 +1,3 @@
 -- Entering the station.
 DisplayMessage("The old station. Find the engineer.")
 SetMusic("Media\\Music\\track12.ogg")
-SaveGame()

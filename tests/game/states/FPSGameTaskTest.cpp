@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -680,6 +681,67 @@ TEST_F(InGameCampaign, NewGameReachesTheFirstLevelAndPlaysIt)
     ExpectCleanLog();
 }
 
+// Arriving in a level, by a new game or through the previous level's exit, the game is saved once
+// and the player may stand still for a while: no enemy has a clear line of sight to an entry point, whichever way it looks,
+// so nothing hurts the player in the first seconds.
+TEST_F(InGameCampaign, NoEnemySeesOrHurtsAPlayerStandingStillAtAnEntryPoint)
+{
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    for (const char* level : {"zindrel_0", "zindrel_1"}) {
+        SCOPED_TRACE(level);
+        if (std::string(level) != "zindrel_0") {
+            Game()->GetScene()->GetScriptManager().PushCommand("OpenLevel", level);
+            app->RunFrame();
+            app->RunFrame();
+            ASSERT_EQ(tasks->currentId, TASK_INGAME);
+        }
+        Scene* scene = Game()->GetScene();
+        ActorManager& actors = scene->GetActorManager();
+        const Actor* player = actors.GetActor(Game()->PlayerIndex());
+        ASSERT_NE(player, nullptr);
+        const braxVector eye = Add(player->position, braxVector(0, player->size.y / 2, 0, 0));
+        for (int i = 0; actors.GetActor(i); ++i) {
+            const Actor* enemy = actors.GetActor(i);
+            if (enemy->team == player->team || enemy->team == -1)
+                continue;
+            const braxVector enemyEye = Add(enemy->position, braxVector(0, enemy->size.y / 2, 0, 0));
+            EXPECT_FALSE(scene->GetCollision().TestSegment(enemyEye, Subtract(eye, enemyEye)))
+                << "actor " << i << " at " << enemy->position.x << ", " << enemy->position.z;
+        }
+        const int health = player->health;
+        EXPECT_EQ(health, player->maximumHealth);
+        for (int frame = 0; frame < 6 * 30; ++frame) { // six seconds of game time
+            window->AdvanceTime(33);
+            ASSERT_TRUE(app->RunFrame());
+            if (frame == 30) { // the entry's script has run; its messages are still shown
+                const std::deque<std::string>& messages = Game()->Messages();
+                EXPECT_EQ(std::count(messages.begin(), messages.end(), "Game saved!"), 1);
+                EXPECT_GE(messages.size(), 2u);
+            }
+        }
+        ASSERT_EQ(tasks->currentId, TASK_INGAME);
+        EXPECT_EQ(actors.GetActor(Game()->PlayerIndex())->health, health);
+    }
+}
+
+// What a pick-up tells the player is its prop's name: the campaign names them as words.
+TEST_F(InGameCampaign, PickUpMessagesNameThePickUpReadably)
+{
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    Scene* scene = Game()->GetScene();
+    for (const SceneObject& type : scene->GetPropTypes())
+        if (type.givesWeapon || type.givesHealth)
+            EXPECT_EQ(type.name.find('_'), std::string::npos) << type.name;
+    const std::vector<SceneObject>& props = scene->GetProps();
+    const auto rifle = std::find_if(props.begin(), props.end(), [](const SceneObject& prop) { return prop.givesWeapon; });
+    ASSERT_NE(rifle, props.end());
+    EXPECT_EQ(rifle->name, "a rifle");
+    Teleport(rifle->position.x, rifle->position.z);
+    app->RunFrame();
+    const std::deque<std::string>& messages = Game()->Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "You picked up a rifle"), messages.end());
+}
+
 // The story as the levels' scripts tell it: the elder's gift opens the mill's exit, the engineer
 // opens the core, and the core ends the game with its cutscene and the main menu.
 TEST_F(InGameCampaign, TheStoryLeadsFromTheElderToTheEnding)
@@ -690,7 +752,7 @@ TEST_F(InGameCampaign, TheStoryLeadsFromTheElderToTheEnding)
     EXPECT_EQ(scripts->GetGlobalValue("metElder"), "1");
     const std::vector<SceneObject>& props = Game()->GetScene()->GetProps();
     EXPECT_EQ(std::count_if(props.begin(), props.end(),
-                            [](const SceneObject& prop) { return prop.name == "shotgun_pickup" && prop.active; }),
+                            [](const SceneObject& prop) { return prop.name == "a shotgun" && prop.active; }),
               1);
 
     ASSERT_NO_FATAL_FAILURE(EnterTrigger("exit"));

@@ -339,8 +339,9 @@ TEST(ContentBuilder, RefusesBrokenLevelsAndScriptsNamingFileAndLine)
 TEST(ContentBuilder, RefusesBrokenPicturesSoundsAndCutscenes)
 {
     const BrokenCase cases[] = {
-        {"cutscenes/splash.txt", "Made with", "Made \xc3\xa0 with", "ASCII", true},
+        {"cutscenes/zindrel_end.txt", "Thank you", "Thank \xc3\xa0 you", "ASCII", true},
         {"pictures/world.txt", "  noise 14 1\n", "  nois 14 1\n", "unknown picture operation", true},
+        {"pictures/world.txt", "  rect 4 40 40 1 #ffffff30\n", "  grid 6 #ffffff10\n", "leaves alpha 16 at (0, 0)", true},
         {"sounds.txt", "  tone square 2400 1800 0.5\n", "  tone square 2400 1800 loud\n", "a number was expected", true},
         {"sounds.txt", "tracks track 1 27", "tracks track 1 26", "Music/track27.ogg", false, "content"},
     };
@@ -386,4 +387,31 @@ TEST_F(BuiltMedia, GameLoadsAndRunsEveryLevel)
         EXPECT_GT(body->position.y, player.position.y - 1.5f);
         EXPECT_EQ("", logs.Read("Log.txt"));
     }
+}
+
+// The cutscene player wraps lines longer than 50 characters at a blank: the builder takes such a
+// line but names it, so that the page can be written to read well.
+TEST(ContentBuilder, WarnsAboutCutsceneLinesThatWrapNamingFileAndLine)
+{
+    ScratchDir dir;
+    fs::copy(ZINDREL_CONTENT_DIR, dir.Path() + "/content", fs::copy_options::recursive);
+    ContentError error;
+    BuildSummary summary;
+    ASSERT_TRUE(BuildContent(dir.Path() + "/content", dir.Path() + "/out", error, summary)) << error.Text();
+    EXPECT_EQ(summary.warnings, std::vector<std::string>());
+
+    const fs::path file = fs::path(dir.Path()) / "content/cutscenes/zindrel_end.txt";
+    std::string text = ReadText(file);
+    const std::string line = "  text \"Zindrel sleeps again. Thank you for playing.\"\n";
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos);
+    const std::string longer = "  text \"Zindrel sleeps again, and so can you. Thank you for playing.\"\n";
+    const std::string fifty = "  text \"" + std::string(50, 'x') + "\"\n", word = "  text \"" + std::string(60, 'x') + "\"\n";
+    text.replace(at, line.size(), longer + fifty + word);
+    std::ofstream(file, std::ios::binary) << text;
+    ASSERT_TRUE(BuildContent(dir.Path() + "/content", dir.Path() + "/out", error, summary)) << error.Text();
+    ASSERT_EQ(summary.warnings.size(), 1u);
+    EXPECT_NE(summary.warnings[0].find("zindrel_end.txt:" + std::to_string(LineOf(text, at)) + ": "), std::string::npos)
+        << summary.warnings[0];
+    EXPECT_NE(summary.warnings[0].find("60 characters"), std::string::npos) << summary.warnings[0];
 }
