@@ -63,7 +63,7 @@ echo "fuzzing $reader for $seconds s"
 "$exe" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 -print_final_stats=1 \
   -artifact_prefix="$findings/" "$@" "$work/new" "${seeds[@]}" 2>"$work/log"
 status=$?
-grep -E '^#[0-9]+ +(INITED|DONE)|^stat::number_of_executed_units|ERROR|SUMMARY|Test unit written' "$work/log"
+grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::number_of_executed_units|ERROR|SUMMARY|Test unit written' "$work/log"
 if [ $status -ne 0 ]; then
   tail -n 60 "$work/log" >&2
   echo "fuzz_$reader found a fault: the input is in $findings/" >&2

@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = std::filesystem::absolute(WriteInput(data, size, "input.braxCutscene")).string();
     MenuFixture fixture;
     fixture.context.nextCutscene = path;
-    fixture.context.afterCutsceneTask = braxGame::TASK_MAINMENU;
-    std::unique_ptr<braxGame::Task> task(CutSceneTask::Create());
+    fixture.context.afterCutsceneTask = TASK_MAINMENU;
+    std::unique_ptr<Task> task(CutSceneTask::Create());
     task->Init(&fixture.context);
     for (int frame = 0; frame < 4; ++frame) {
         // The use key on every other frame turns the pages.
