@@ -1,6 +1,5 @@
 // The scene reader, then a few frames of the level running and being drawn, as the in-game task
 // does: the player stands at the first trigger (the entry point in the game's levels).
-#include "game/world/ActorDefinitions.h"
 #include "game/world/Scene.h"
 #include "game/world/ScriptWorld.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -16,14 +15,7 @@ namespace {
 // One actor type, so that the level's actors have something to be.
 const std::string& NpcFile()
 {
-    static const std::string file = [] {
-        BinaryWriter w;
-        w.U32(NPC_FILE_MAGIC);
-        w.U32(1);
-        w.I32(1);
-        WriteActorType(w, ActorTypeEntry());
-        return Bytes(w);
-    }();
+    static const std::string file = ActorDefinitionsFile({ActorTypeEntry()});
     return file;
 }
 

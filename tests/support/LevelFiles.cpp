@@ -1,4 +1,5 @@
 #include "tests/support/LevelFiles.h"
+#include "game/world/ActorDefinitions.h"
 
 using namespace braxGame;
 
@@ -65,4 +66,15 @@ void WriteActorType(BinaryWriter& w, const ActorTypeEntry& entry)
         w.I8(1);
         WritePicture(w, 0xFFFFFFFFu, 4, 4);
     }
+}
+
+std::string ActorDefinitionsFile(const std::vector<ActorTypeEntry>& entries)
+{
+    BinaryWriter w;
+    w.U32(NPC_FILE_MAGIC);
+    w.U32(1);
+    w.I32(static_cast<int32_t>(entries.size()));
+    for (const ActorTypeEntry& entry : entries)
+        WriteActorType(w, entry);
+    return Bytes(w);
 }

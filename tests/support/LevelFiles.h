@@ -30,3 +30,6 @@ struct ActorTypeEntry {
     bool sheet = false;
 };
 void WriteActorType(braxGame::BinaryWriter& w, const ActorTypeEntry& entry);
+
+// A whole actor definitions file of these entries.
+std::string ActorDefinitionsFile(const std::vector<ActorTypeEntry>& entries);

@@ -119,12 +119,7 @@ std::string PropsFile()
 
 std::string NpcFile()
 {
-    BinaryWriter w;
-    w.U32(NPC_FILE_MAGIC);
-    w.U32(1);
-    w.I32(1);
-    WriteActorType(w, ActorTypeEntry());
-    return Bytes(w);
+    return ActorDefinitionsFile({ActorTypeEntry()});
 }
 
 struct SceneFixture : ::testing::Test {
