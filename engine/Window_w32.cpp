@@ -13,6 +13,8 @@ unsigned char quitFlag = 0;
 int rawMouseAccumX = 0;
 int rawMouseAccumY = 0;
 short wheelAccum = 0;
+// The window Resize is replacing: its destruction is no request to quit.
+HWND replacedWindow = nullptr;
 
 const wchar_t className[] = L"WindowClass";
 
@@ -22,9 +24,12 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
         windowActiveFlag = (wParam == WA_ACTIVE || wParam == WA_CLICKACTIVE) ? 1 : 0;
         return 0;
+    case WM_DESTROY:
+        if (hwnd == replacedWindow)
+            return 0;
+        [[fallthrough]];
     case WM_CLOSE:
     case WM_QUIT:
-    case WM_DESTROY:
         quitFlag = 1;
         PostQuitMessage(0);
         return 0;
@@ -89,12 +94,7 @@ Window_w32::Window_w32(int width_, int height_, int, bool fullscreen_, int flags
     PollEvents();
     clock.Step(GetTime());
 
-    RAWINPUTDEVICE device = {};
-    device.usUsagePage = 1;
-    device.usUsage = 2;
-    device.dwFlags = RIDEV_INPUTSINK;
-    device.hwndTarget = windowHandle;
-    RegisterRawInputDevices(&device, 1, sizeof device);
+    _RegisterRawMouse();
 
     textEntry = TextEntry();
     Log("Window::Window() :  Window Object Initialized Successfully!");
@@ -109,11 +109,24 @@ Window_w32::~Window_w32()
     UnregisterClassW(className, instance);
 }
 
+void Window_w32::_RegisterRawMouse()
+{
+    RAWINPUTDEVICE device = {};
+    device.usUsagePage = 1;
+    device.usUsage = 2;
+    device.dwFlags = RIDEV_INPUTSINK;
+    device.hwndTarget = windowHandle;
+    RegisterRawInputDevices(&device, 1, sizeof device);
+}
+
 bool Window_w32::Resize(int width_, int height_, int bitsPerPixel_, bool fullscreen_, int)
 {
     Log("braxWindow::Resize() :  Resizing/Reinitializing Window Object!");
-    if (windowHandle) {
+    const bool replacing = windowHandle != nullptr;
+    if (replacing) {
+        replacedWindow = windowHandle;
         DestroyWindow(windowHandle);
+        replacedWindow = nullptr;
         windowHandle = nullptr;
         UnregisterClassW(className, instance);
     }
@@ -181,6 +194,9 @@ bool Window_w32::Resize(int width_, int height_, int bitsPerPixel_, bool fullscr
         axis = 0.0f;
     vibrationLeft = vibrationRight = 0.0f;
     gamepadProbeTimer = -1.0;
+    // Raw mouse input went to the window that was replaced.
+    if (replacing)
+        _RegisterRawMouse();
     return true;
 }
 
@@ -249,13 +265,17 @@ void Window_w32::_PollMouse()
     POINT cursor;
     if (windowActive) {
         const int hw = width / 2, hh = height / 2;
+        // The cursor is parked at the centre of the client area: a point outside the window
+        // would let a click activate another program.
+        POINT centre = {hw, hh};
+        ClientToScreen(windowHandle, &centre);
         GetCursorPos(&cursor);
-        const int dx = cursor.x - hw, dy = cursor.y - hh;
+        const int dx = cursor.x - centre.x, dy = cursor.y - centre.y;
         mouseX += dx;
         mouseY += dy;
         mouseDeltaX = dx;
         mouseDeltaY = dy;
-        SetCursorPos(hw, hh);
+        SetCursorPos(centre.x, centre.y);
         if (mouseX < 0) mouseX = 0;
         if (mouseY < 0) mouseY = 0;
         if (mouseX > 2 * hw) mouseX = 2 * hw;

@@ -22,6 +22,7 @@ protected:
     bool QuitRequested() override;
 
 private:
+    void _RegisterRawMouse();
     // Steps of the poll; the gamepad step differs between the two builds.
     void _PumpMessages();
     void _PollKeys();

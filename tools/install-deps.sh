@@ -11,6 +11,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   libfreetype-dev fonts-dejavu-core libosmesa6-dev
   bison flex python3
+  clang libclang-rt-dev libtsan2
 )
 
 missing=()

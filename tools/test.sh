@@ -30,6 +30,10 @@ run_suite() { # name, build dir, more ctest options
 
 run_suite native build/native
 run_suite sanitizers build/asan
+# The threaded code's tests under ThreadSanitizer; each file reader fuzzed for a few seconds, after
+# a replay of the inputs that once made it fail (tests/fuzz, tools/fuzz.sh).
+run_suite threads build/tsan
+run_suite fuzz build/fuzz
 
 # The Windows test programs open windows: give them a display of their own.
 display=""

@@ -31,6 +31,13 @@ void _WriteGlyph(TextVertex* out, unsigned code, float x, float y, int cell, bra
         *out++ = TextVertex{c[0], c[1], 0.1f, c[2], c[3], colour.x, colour.y, colour.z, colour.w};
 }
 
+// Control characters other than the newline (the CR of a CR LF text, a tab) have no cell: they
+// would sample above the atlas.
+bool _TakesRoom(unsigned code)
+{
+    return code >= 32 || code == '\n';
+}
+
 } // namespace
 
 int BuildTextQuads(const std::string& text, float x, float y, float scale, braxVector colour, int alignment,
@@ -42,7 +49,12 @@ int BuildTextQuads(const std::string& text, float x, float y, float scale, braxV
     const int advance = static_cast<int>(10.0f * scale);
     const int n = std::min(static_cast<int>(text.size()), TEXT_MAX_CHARACTERS);
 
-    const int width = (n - 1) * advance + cell;
+    // The width counts the characters that take room: every glyph, and each newline as one
+    // (the width treats the text as one line); other control characters draw nothing and take none.
+    int counted = 0;
+    for (int i = 0; i < n; ++i)
+        counted += _TakesRoom(static_cast<unsigned char>(text[static_cast<size_t>(i)])) ? 1 : 0;
+    const int width = (counted - 1) * advance + cell;
     float penX = x;
     if (alignment == 1)
         penX = x - static_cast<float>(width / 2);
@@ -59,8 +71,7 @@ int BuildTextQuads(const std::string& text, float x, float y, float scale, braxV
             penY -= static_cast<float>(cell);
             continue;
         }
-        // Other control characters (the CR of a CR LF text) have no cell: above the atlas.
-        if (code < 32)
+        if (!_TakesRoom(code))
             continue;
         _WriteGlyph(out + written, code, penX, penY, cell, colour);
         written += 4;

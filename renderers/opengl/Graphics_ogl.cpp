@@ -471,6 +471,7 @@ bool Graphics_ogl::DrawText(const std::string& text, float x, float y, braxVecto
     const int written = BuildTextQuads(std::string(text), x, y, 1.0f, colour, alignment, vertices);
     textBuffer->Unlock();
     SetTexture(0, 0, font);
+    _ClearSecondUnit();
     SetBuffer(textBuffer);
     SetIndexBuffer(textIndexBuffer);
     Draw(0, 0, written / 2);
@@ -511,6 +512,7 @@ bool Graphics_ogl::DrawRect(Texture* texture, float x, float y, float w, float h
     FillRectQuad(static_cast<QuadVertex*>(quadBuffer->Lock()), x, y, w, h, uLeft, uRight, vTop, vBottom);
     quadBuffer->Unlock();
     SetTexture(0, 0, texture);
+    _ClearSecondUnit();
     SetBuffer(quadBuffer);
     SetIndexBuffer(quadIndexBuffer);
     Draw(0, 0, 2);
@@ -518,6 +520,14 @@ bool Graphics_ogl::DrawRect(Texture* texture, float x, float y, float w, float h
     SetBuffer(nullptr);
     SetIndexBuffer(nullptr);
     return true;
+}
+
+void Graphics_ogl::_ClearSecondUnit()
+{
+    // A texture left on unit 1 by a world draw would select the two-texture program and tint the
+    // 2D draw; every device clears it for DrawRect and DrawText.
+    if (unitBound[1])
+        SetTexture(0, 1, nullptr);
 }
 
 int Graphics_ogl::GetCapabilities()

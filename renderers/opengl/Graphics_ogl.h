@@ -63,6 +63,7 @@ private:
     void _Create2DBuffers();
     void _CreateDefaultShaders();
     void _SelectDefaultShader();
+    void _ClearSecondUnit();
     void _PrepareShader();
     void _UseProgram(Shader_ogl* program);
 

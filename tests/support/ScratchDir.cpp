@@ -13,11 +13,14 @@ ScratchDir::ScratchDir()
 {
     static std::atomic<int> counter{0};
     previous = fs::current_path().string();
-    std::ostringstream name;
-    name << "scratch_" << std::hex << reinterpret_cast<uintptr_t>(this) << "_" << counter++ << "_"
-         << std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path dir = fs::temp_directory_path() / name.str();
-    fs::create_directories(dir);
+    // A directory that exists already (another test process's) is never shared: another name.
+    fs::path dir;
+    do {
+        std::ostringstream name;
+        name << "scratch_" << std::hex << reinterpret_cast<uintptr_t>(this) << "_" << counter++ << "_"
+             << std::chrono::steady_clock::now().time_since_epoch().count();
+        dir = fs::temp_directory_path() / name.str();
+    } while (!fs::create_directory(dir));
     path = dir.string();
     fs::current_path(dir);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace braxGame;
 
@@ -88,18 +89,35 @@ TEST_F(Window_w32Test, InactiveWindowFollowsTheCursorInClientCoordinates)
     EXPECT_EQ(dx, -10);
     EXPECT_EQ(dy, 20);
 
-    // Active again: the cursor is captured and put back at the screen point (width/2, height/2).
+}
+
+TEST_F(Window_w32Test, ActiveWindowParksTheCursorAtTheCentreOfItsClientArea)
+{
+    // Away from the screen's corner, the centre of the screen size lies off the client centre.
+    RECT outer;
+    GetWindowRect(Handle(), &outer);
+    SetWindowPos(Handle(), nullptr, 150, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    POINT centre = {320, 240};
+    ClientToScreen(Handle(), &centre);
+    ASSERT_NE(centre.x, 320);
+
     Send(WM_ACTIVATE, WA_ACTIVE);
     window->PollEvents();
     POINT cursor;
     GetCursorPos(&cursor);
-    EXPECT_EQ(cursor.x, 320);
-    EXPECT_EQ(cursor.y, 240);
-    SetCursorPos(325, 237);
+    EXPECT_EQ(cursor.x, centre.x);
+    EXPECT_EQ(cursor.y, centre.y);
+    SetCursorPos(centre.x + 5, centre.y - 3);
     window->PollEvents();
+    int dx, dy;
+    short wheel;
     window->GetMouseDelta(&dx, &dy, &wheel);
     EXPECT_EQ(dx, 5);
     EXPECT_EQ(dy, -3);
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, centre.x);
+    EXPECT_EQ(cursor.y, centre.y);
+    SetWindowPos(Handle(), nullptr, outer.left, outer.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 TEST_F(Window_w32Test, GamepadValuesStayQuietWithoutAPad)
@@ -117,6 +135,20 @@ TEST_F(Window_w32Test, GamepadValuesStayQuietWithoutAPad)
     window->GetKeys(&keys);
     for (int code = 80; code <= 95; ++code)
         EXPECT_EQ(keys[code], 0) << code;
+}
+
+TEST_F(Window_w32Test, ResizingTheWindowKeepsTheGameRunning)
+{
+    for (const auto& size : {std::make_pair(800, 600), std::make_pair(640, 480)}) {
+        ASSERT_TRUE(window->Resize(size.first, size.second, 32, false, 0));
+        EXPECT_TRUE(window->Update(true)) << "replacing the window is no request to quit";
+        ASSERT_TRUE(IsWindow(Handle()));
+        RECT client;
+        GetClientRect(Handle(), &client);
+        EXPECT_EQ(client.right - client.left, size.first);
+        EXPECT_EQ(client.bottom - client.top, size.second);
+        EXPECT_EQ(window->GetWidth(), size.first);
+    }
 }
 
 TEST_F(Window_w32Test, CloseEndsTheLoopButKeepsTheWindow)

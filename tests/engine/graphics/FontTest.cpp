@@ -62,6 +62,9 @@ TEST(BuildTextQuads, AlignmentAndScaleSetThePenStart)
         {"AB", 7, 1.0f, 100, 184, 110},  // unknown alignment: left
         {"AB", 0, 2.0f, 100, 168, 120},  // cell 32, advance 20
         {"AB", 1, 1.5f, 81, 176, 96},    // cell 24, advance 15, w = 39, half 19
+        {"A\rB", 1, 1.0f, 87, 184, 97},  // a CR or tab draws nothing and takes no width
+        {"A\tB", 2, 1.0f, 74, 184, 84},
+        {"\rAB\x7f", 1, 1.0f, 82, 184, 92}, // 127 has a cell and counts: w = 36
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " alignment " + std::to_string(c.alignment));

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace braxGame;
 
@@ -247,6 +248,27 @@ TEST(Graphics_ogl, DrawTextDrawsTwoTrianglesPerGlyphWithTheFont)
     EXPECT_FLOAT_EQ(first[1], 184.0f);
     EXPECT_FLOAT_EQ(first[5], 1.0f);
     EXPECT_FLOAT_EQ(first[6], 0.0f);
+}
+
+TEST(Graphics_ogl, DrawRectAndDrawTextClearTextureUnitOneForTheDraw)
+{
+    // A texture left on unit 1 by a world draw must not tint the HUD through the two-texture program.
+    OglTestDevice t;
+    Graphics_ogl& g = t.Make();
+    std::unique_ptr<Texture> picture(g.CreateTexture(0, 2, 2, nullptr, false));
+    std::unique_ptr<Texture> leftOver(g.CreateTexture(0, 2, 2, nullptr, false));
+    const unsigned single = static_cast<Shader_ogl*>(g.GetSingleTextureProgram())->GetProgram();
+    const std::function<void()> draws[] = {
+        [&] { g.DrawRect(picture.get(), 0, 0, 10, 10, 0, 1, 0, 1); },
+        [&] { g.DrawText("A", 0, 100, braxVector(1, 1, 1, 1), 0); },
+    };
+    for (const auto& draw : draws) {
+        g.SetTexture(0, 1, leftOver.get());
+        draw();
+        ASSERT_FALSE(t.gl.draws.empty());
+        EXPECT_EQ(t.gl.draws.back().program, single);
+        EXPECT_EQ(t.gl.boundTexture[1], 0u);
+    }
 }
 
 TEST(Graphics_ogl, SetFontKeepsTheHeldTextureAndDeletesAReplacedOne)
