@@ -145,8 +145,9 @@ TEST(CutScene, BadFilesGoStraightToTheNextTask)
         EXPECT_TRUE(f.Tasks()->pending) << c.name;
         EXPECT_EQ(f.Tasks()->requestedId, TASK_MAINMENU) << c.name;
         f.task.Draw();
-        if (c.log)
+        if (c.log) {
             EXPECT_NE(f.dir.Read("Log.txt").find(c.log), std::string::npos) << c.name;
+        }
         EXPECT_EQ(f.graphics.Counts().liveTextures, 1) << c.name; // the black square; no stray pictures
     }
 }

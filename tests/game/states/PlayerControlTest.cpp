@@ -121,8 +121,9 @@ TEST_F(PlayerControl, TheRightStickTurnsFasterTheLongerItIsHeldSideways)
     for (int frame = 1; frame <= 150; ++frame) {
         boost = std::min(boost + dt, 5.0f);
         const float turned = Turn(0, 0).x;
-        if (frame == 1 || frame == 60 || frame == 150)
+        if (frame == 1 || frame == 60 || frame == 150) {
             EXPECT_NEAR(dt * 10 * boost, turned, 2e-4f) << frame;
+        }
     }
     EXPECT_FLOAT_EQ(5, boost);
     // Within 0.25 of the middle the boost is gone at once.
