@@ -730,8 +730,9 @@ TEST_F(InGameCampaign, PickUpMessagesNameThePickUpReadably)
     ASSERT_NO_FATAL_FAILURE(NewGame());
     Scene* scene = Game()->GetScene();
     for (const SceneObject& type : scene->GetPropTypes()) {
-        if (type.givesWeapon || type.givesHealth)
+        if (type.givesWeapon || type.givesHealth) {
             EXPECT_EQ(type.name.find('_'), std::string::npos) << type.name;
+        }
     }
     const std::vector<SceneObject>& props = scene->GetProps();
     const auto rifle = std::find_if(props.begin(), props.end(), [](const SceneObject& prop) { return prop.givesWeapon; });
