@@ -47,7 +47,7 @@ map
   #.X.#
   #####
 
-legend w prop shotgun_pickup
+legend w prop "a shotgun"
 
 trigger start
   at S
