@@ -53,7 +53,7 @@ bool _ReadImage(BinaryReader& in, PaletteImage& image, PaletteIndices encoding =
                 uint64_t* pixelsLeft = nullptr)
 {
     const int32_t paletteCount = in.I32();
-    if (!in.Ok() || paletteCount < 0 || !in.Fits(static_cast<uint64_t>(paletteCount), 4)) {
+    if (!in.Ok() || paletteCount < 0 || !in.Fits(static_cast<uint64_t>(paletteCount), PALETTE_COLOUR_BYTES)) {
         in.Fail();
         return false;
     }
@@ -68,7 +68,7 @@ bool _ReadImage(BinaryReader& in, PaletteImage& image, PaletteIndices encoding =
         return false;
     }
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-    const bool fits = encoding == PaletteIndices::Raw ? in.Fits(pixels, 2) : pixels <= MAX_RUN_LENGTH_PIXELS;
+    const bool fits = encoding == PaletteIndices::Raw ? in.Fits(pixels, PALETTE_INDEX_BYTES) : pixels <= MAX_RUN_LENGTH_PIXELS;
     if (!fits || (pixelsLeft && pixels > *pixelsLeft)) {
         in.Fail();
         return false;

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/graphics/TextureFormat.h"
+
 #include <cstdint>
 #include <string>
 
@@ -7,9 +9,6 @@ namespace braxGame {
 class BinaryReader;
 class Graphics;
 class Texture;
-
-// Magic number of .braxTexture files.
-const unsigned int TEXTURE_FILE_MAGIC = 0xFEE1DEADu;
 
 // Reads a .braxTexture file into a new texture; null (and a log line) when it can't.
 Texture* LoadTexture(const std::string& path, Graphics* graphics, bool buildMipmaps);
@@ -23,10 +22,6 @@ Texture* ReadPaletteTexture(Graphics* graphics, BinaryReader& in, bool buildMipm
 // The variant with a presence byte (none: one byte read, null). A null device reads past the
 // image and returns null. Bad images are refused as above.
 Texture* ReadEmbeddedTexture(Graphics* graphics, BinaryReader& in, const std::string& source = std::string());
-
-// How a palette picture stores its indices: one 16-bit index per pixel, or runs of a 16-bit index
-// and a 32-bit length (a length of 1 or less fills one pixel).
-enum class PaletteIndices { Raw, RunLength };
 
 // A picture body without header or presence byte (palette count, palette, width, height, indices),
 // as levels embed them. False, with the reader failed and nothing logged, when the picture doesn't

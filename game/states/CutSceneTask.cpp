@@ -9,6 +9,7 @@
 #include "engine/Window.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/TextureFile.h"
+#include "game/states/CutsceneFormat.h"
 #include "sound/Sound.h"
 #include "sound/SoundPlayer.h"
 
@@ -19,8 +20,6 @@
 using namespace braxGame;
 
 namespace {
-
-const uint32_t cutsceneMagic = 0xDEADFEEDu;
 
 Sound* MakeSound(SoundPlayer* player, const std::string& file)
 {
@@ -107,13 +106,12 @@ bool CutSceneTask::_LoadCutscene(const std::string& fileName)
 {
     const std::string path = FixPath(fileName);
     std::vector<uint8_t> bytes;
-    if (!LoadContentFile(path, cutsceneMagic, "CutScene", bytes))
+    if (!LoadContentFile(path, CUTSCENE_FILE_MAGIC, "CutScene", bytes))
         return false;
     BinaryReader in(bytes);
     in.Skip(CONTENT_HEADER_BYTES);
     const int32_t count = in.I32();
-    // Every page holds at least its time, two lengths and the picture flag.
-    if (count > 0 && !in.Fits(static_cast<uint64_t>(count), 16)) {
+    if (count > 0 && !in.Fits(static_cast<uint64_t>(count), CUTSCENE_PAGE_BYTES_AT_LEAST)) {
         Log("Invalid CutScene file: \"" + path + "\"");
         return false;
     }

@@ -3,6 +3,7 @@
 #include "engine/Helpers.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/TextureFile.h"
+#include "game/world/ActorFormat.h"
 #include "sound/SoundPlayer.h"
 
 namespace braxGame {
@@ -16,11 +17,10 @@ Sound* _MakeSound(SoundPlayer* player, const std::string& name)
     return player->GetSound(player->CreateSound("Media\\Sounds\\" + name, false));
 }
 
-// Only a has-sheet byte of exactly 1 brings a block: its name (unused), a presence flag and the
-// picture.
+// Only one has-sheet value brings a block: its name (unused), a presence flag and the picture.
 bool _ReadSheet(BinaryReader& in, Graphics* graphics, ActorTypeSheet& sheet)
 {
-    if (in.U8() != 1)
+    if (in.U8() != ACTOR_SHEET_PRESENT)
         return in.Ok();
     ReadString8(in);
     if (in.I8() <= 0)

@@ -11,9 +11,6 @@ class Graphics;
 class SoundPlayer;
 class Texture;
 
-// Magic number of the actor definitions file.
-const unsigned int NPC_FILE_MAGIC = 0xCAFEBABEu;
-
 // What one entry of the actor definitions file gives besides the type template.
 struct ActorTypeSheet {
     bool present = false;              // the entry carries a sprite sheet picture

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/graphics/Quads.h"
 #include "game/world/ActorDefinitions.h"
+#include "game/world/ActorFormat.h"
 #include "game/world/Collision.h"
 #include "game/world/DialogText.h"
 #include "game/world/Scene.h"

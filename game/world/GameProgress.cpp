@@ -3,6 +3,7 @@
 #include "engine/BinaryWriter.h"
 #include "engine/Helpers.h"
 #include "engine/Log.h"
+#include "game/world/SaveFormat.h"
 
 #include <cstring>
 
@@ -102,9 +103,6 @@ void WriteVector3(BinaryWriter& out, const braxVector& v)
     out.F32(v.z);
 }
 
-// The smallest sizes of one saved actor and one saved prop (an actor's text at least its zero).
-const uint64_t minimumActorSize = 4 + 4 + 1 + 12 + 12 + 4 + 4 + 1;
-const uint64_t propSize = 4 + 4 + 1 + 12;
 
 } // namespace
 
@@ -112,8 +110,8 @@ bool GameProgress::Save()
 {
     MakeDirectory("Save");
     BinaryWriter out;
-    out.U32(fileMagic);
-    out.I32(fileVersion);
+    out.U32(SAVE_FILE_MAGIC);
+    out.I32(SAVE_FILE_VERSION);
     WriteText(out, sceneFile);
     out.I32(health);
     WriteVector3(out, position);
@@ -165,12 +163,12 @@ GameProgress::LoadResult GameProgress::Load()
     BinaryReader in(bytes);
     const uint32_t magic = in.U32();
     const int32_t version = in.I32();
-    if (!in.Ok() || magic != fileMagic) {
+    if (!in.Ok() || magic != SAVE_FILE_MAGIC) {
         Log("Invalid Save file: \"" + path + "\"");
         NewGame();
         return LOAD_REFUSED;
     }
-    if (version != fileVersion) {
+    if (version != SAVE_FILE_VERSION) {
         Log("Save file is too old: \"" + path + "\"");
         NewGame();
         return LOAD_REFUSED;
@@ -194,7 +192,7 @@ GameProgress::LoadResult GameProgress::Load()
     good = good && ReadCount(in, 4, count);
     for (int32_t i = 0; good && i < count; ++i)
         loaded.ammo.push_back(in.I32());
-    good = good && ReadCount(in, minimumActorSize, count);
+    good = good && ReadCount(in, SAVED_ACTOR_BYTES_AT_LEAST, count);
     for (int32_t i = 0; good && i < count; ++i) {
         SavedEntity actor;
         actor.type = in.I32();
@@ -206,7 +204,7 @@ GameProgress::LoadResult GameProgress::Load()
         good = ReadText(in, actor.dialogText);
         loaded.savedActors.push_back(actor);
     }
-    good = good && ReadCount(in, propSize, count);
+    good = good && ReadCount(in, SAVED_PROP_BYTES, count);
     for (int32_t i = 0; good && i < count; ++i) {
         SavedEntity prop;
         prop.type = in.I32();

@@ -6,6 +6,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
 #include "game/world/GameProgress.h"
+#include "game/world/SceneFormat.h"
 #include "game/world/SceneInteractionDelegate.h"
 #include "game/world/ScriptWorld.h"
 #include "game/world/Trigger.h"
@@ -24,14 +25,6 @@ namespace {
 const float FIELD_OF_VIEW = 1.0471976f; // pi / 3
 const float PICKUP_REACH = 1.0f;
 const int CLIP_POINTS = 32;
-// The smallest record of each list, so a count can be checked against the bytes left.
-const int MESH_BYTES_AT_LEAST = 14;
-const int MATERIAL_BYTES_AT_LEAST = 7;
-const int PLACED_PROP_BYTES = 16;
-const int SPAWN_BYTES_AT_LEAST = 17;
-const int TRIGGER_BYTES_AT_LEAST = 23;
-const int EXTRA_RECORD_BYTES = 48;
-const int EXTRA_TRAILER_BYTES = 16;
 
 braxVector _Point(float x, float y, float z)
 {
@@ -140,7 +133,7 @@ bool Scene::_ReadSceneFile(Graphics* graphics, const std::string& path)
         return false;
     };
     int32_t count = 0;
-    if (!_ReadCount(in, MESH_BYTES_AT_LEAST, count))
+    if (!_ReadCount(in, SCENE_MESH_BYTES_AT_LEAST, count))
         return damaged();
     for (int32_t i = 0; i < count; ++i) {
         SceneMesh mesh;
@@ -148,7 +141,7 @@ bool Scene::_ReadSceneFile(Graphics* graphics, const std::string& path)
             return damaged();
         meshes.push_back(std::move(mesh));
     }
-    if (!_ReadCount(in, MATERIAL_BYTES_AT_LEAST, count))
+    if (!_ReadCount(in, SCENE_MATERIAL_BYTES_AT_LEAST, count))
         return damaged();
     uint64_t picturePixelsLeft = LEVEL_PICTURE_PIXELS;
     for (int32_t i = 0; i < count; ++i) {
@@ -179,7 +172,7 @@ bool Scene::_ReadSceneFile(Graphics* graphics, const std::string& path)
         prop.active = prop.alive = prop.visible = true;
         props.push_back(prop);
     }
-    if (!_ReadCount(in, SPAWN_BYTES_AT_LEAST, count))
+    if (!_ReadCount(in, ACTOR_SPAWN_BYTES_AT_LEAST, count))
         return damaged();
     for (int32_t i = 0; i < count; ++i) {
         ActorSpawn spawn;

@@ -37,8 +37,6 @@ struct ActorSpawn {
 // updates and draws it once per frame.
 class Scene {
 public:
-    static constexpr unsigned int SCENE_FILE_MAGIC = 0xDEFEC8EDu;
-
     explicit Scene(int detailLevel);
     ~Scene();
     Scene(const Scene&) = delete;

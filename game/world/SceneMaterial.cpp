@@ -13,14 +13,11 @@ bool _FlagSet(BinaryReader& in)
     return in.I8() > 0;
 }
 
-const int8_t RAW_INDICES = 1;
-const int8_t RUN_LENGTH_INDICES = 2;
-
 // The picture of one texture slot: embedded (read and cached) or named (looked up). Pictures of
 // the same name are not merged: a later embedded copy is cached too, and lookups find the first.
-// Only the modes 1 (raw) and 2 (runs) say how an embedded picture is stored; with any other the
-// record can't be read on.
-bool _ReadSlot(BinaryReader& in, Graphics* graphics, TextureCache& cache, const std::string& name, int8_t mode,
+// Only the modes that name an index encoding (raw, runs) say how an embedded picture is stored;
+// with any other the record can't be read on.
+bool _ReadSlot(BinaryReader& in, Graphics* graphics, TextureCache& cache, const std::string& name, PaletteIndices encoding,
                bool buildMipmaps, const std::string& source, uint64_t& pixelsLeft, Texture*& texture)
 {
     texture = nullptr;
@@ -28,11 +25,10 @@ bool _ReadSlot(BinaryReader& in, Graphics* graphics, TextureCache& cache, const 
         texture = cache.Find(name);
         return in.Ok();
     }
-    if (mode != RAW_INDICES && mode != RUN_LENGTH_INDICES) {
+    if (encoding != PaletteIndices::Raw && encoding != PaletteIndices::RunLength) {
         in.Fail();
         return false;
     }
-    const PaletteIndices encoding = mode == RUN_LENGTH_INDICES ? PaletteIndices::RunLength : PaletteIndices::Raw;
     if (!ReadPalettePicture(graphics, in, encoding, buildMipmaps, texture, source, &pixelsLeft))
         return false;
     if (texture)
@@ -62,7 +58,7 @@ bool ReadSceneMaterial(BinaryReader& in, Graphics* graphics, TextureCache& cache
     material = SceneMaterial();
     material.id = in.I32();
     material.textureName = ReadString8(in);
-    if (!_ReadSlot(in, graphics, cache, material.textureName, RAW_INDICES, true, source, picturePixelsLeft,
+    if (!_ReadSlot(in, graphics, cache, material.textureName, PaletteIndices::Raw, true, source, picturePixelsLeft,
                    material.baseTexture))
         return false;
 
@@ -70,8 +66,8 @@ bool ReadSceneMaterial(BinaryReader& in, Graphics* graphics, TextureCache& cache
     if (secondMode <= 0)
         return in.Ok();
     material.secondTextureName = ReadString8(in);
-    return _ReadSlot(in, graphics, cache, material.secondTextureName, secondMode, false, source, picturePixelsLeft,
-                     material.secondTexture);
+    return _ReadSlot(in, graphics, cache, material.secondTextureName, static_cast<PaletteIndices>(secondMode), false,
+                     source, picturePixelsLeft, material.secondTexture);
 }
 
 } // namespace braxGame

@@ -1,6 +1,7 @@
 #include "game/world/SceneMesh.h"
 #include "engine/BinaryReader.h"
 #include "game/world/Collision.h"
+#include "game/world/SceneFormat.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,8 +10,6 @@
 namespace braxGame {
 
 namespace {
-
-const int FILE_FLOATS_PER_VERTEX = 7;
 
 float _Length(braxVector v)
 {
@@ -52,7 +51,7 @@ bool ReadSceneMesh(BinaryReader& in, SceneMesh& mesh)
     mesh = SceneMesh();
     mesh.materialIndex = in.I32();
     const int32_t vertexCount = in.I32();
-    if (!in.Ok() || vertexCount < 0 || !in.Fits(static_cast<uint64_t>(vertexCount), FILE_FLOATS_PER_VERTEX * 4)) {
+    if (!in.Ok() || vertexCount < 0 || !in.Fits(static_cast<uint64_t>(vertexCount), SCENE_VERTEX_BYTES)) {
         in.Fail();
         return false;
     }
@@ -68,7 +67,7 @@ bool ReadSceneMesh(BinaryReader& in, SceneMesh& mesh)
     }
 
     const int32_t indexCount = in.I32();
-    if (!in.Ok() || indexCount < 0 || !in.Fits(static_cast<uint64_t>(indexCount), 2)) {
+    if (!in.Ok() || indexCount < 0 || !in.Fits(static_cast<uint64_t>(indexCount), SCENE_INDEX_BYTES)) {
         in.Fail();
         return false;
     }

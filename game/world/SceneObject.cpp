@@ -3,6 +3,7 @@
 #include "engine/Helpers.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/TextureFile.h"
+#include "game/world/SceneFormat.h"
 
 namespace braxGame {
 
@@ -13,12 +14,12 @@ bool _FlagSet(BinaryReader& in)
     return in.I8() > 0;
 }
 
-// A picture slot: only mode 1 carries a name (unused) and a presence flag, then the picture.
+// A picture slot: only its one mode carries a name (unused) and a presence flag, then the picture.
 bool _ReadPicture(BinaryReader& in, Graphics* graphics, bool buildMipmaps,
                   std::vector<std::unique_ptr<Texture>>& textures, const std::string& source, Texture*& texture)
 {
     texture = nullptr;
-    if (in.U8() != 1)
+    if (in.U8() != PROP_PICTURE_MODE)
         return in.Ok();
     ReadString8(in);
     if (!_FlagSet(in))

@@ -50,9 +50,6 @@ struct SceneObject {
     bool NeedsBody() const { return active && alive && (solid || destructible); }
 };
 
-// Magic number of the props file.
-const unsigned int PROPS_FILE_MAGIC = 0xB16B00B5u;
-
 // Reads one type record of the props file into a template (defaults otherwise). Embedded pictures
 // become textures appended to textures (none without a device). False, with the reader failed,
 // when the record doesn't fit its bytes; source names the file for the device's log lines.

@@ -1,5 +1,6 @@
 #include "game/world/VisNode.h"
 #include "engine/BinaryReader.h"
+#include "game/world/SceneFormat.h"
 
 namespace braxGame {
 
@@ -21,7 +22,7 @@ bool VisNode::_Read(BinaryReader& in, int depth)
     centre = braxVector((min.x + max.x) / 2, 0, (min.z + max.z) / 2, 1);
 
     const int32_t wordCount = in.I32();
-    if (!in.Ok() || wordCount < 0 || !in.Fits(static_cast<uint64_t>(wordCount), 4)) {
+    if (!in.Ok() || wordCount < 0 || !in.Fits(static_cast<uint64_t>(wordCount), VIS_WORD_BYTES)) {
         in.Fail();
         _Reset();
         return false;

@@ -9,6 +9,7 @@
 #include "game/world/ActorManager.h"
 #include "game/world/Collision.h"
 #include "game/world/Scene.h"
+#include "game/world/WeaponsFormat.h"
 #include "sound/Sound.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@ using namespace braxGame;
 
 namespace {
 
-const unsigned int WEAPONS_FILE_MAGIC = 0xA5508A65u;
 const float EXPLOSION_SOUND_RADIUS = 100.0f;
 const int SLOT_COUNT = 10;
 const int VIEW_MODEL_EDGE = 127; // the frame size assumed when a frame has no picture

@@ -3,6 +3,7 @@
 #include "game/world/ParticleManager.h"
 #include "game/world/SceneInteractionDelegate.h"
 #include "game/world/WeaponDefs.h"
+#include "game/world/WeaponsFormat.h"
 
 #include <cstdlib>
 #include <string>
@@ -64,7 +65,7 @@ public:
     std::vector<braxGame::WeaponDef> weapons;
     std::vector<braxGame::ProjectileDef> projectiles;
     std::vector<braxGame::ExplosionDef> explosions;
-    int defaultExplosions[4] = {0, 0, 0, 0}; // what -1 to -4 stand for
+    int defaultExplosions[braxGame::DEFAULT_EXPLOSION_COUNT] = {0, 0, 0, 0}; // what -1 to -4 stand for
     int previousWeapon = -1;
     int currentWeapon = -1;
     braxGame::WeaponDef* currentDef = nullptr; // the weapon in hand, null when none

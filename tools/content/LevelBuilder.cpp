@@ -214,9 +214,9 @@ bool LevelSource::_Material(const std::string& base, int line, int32_t& index)
                 return false;
             // Whichever encoding is smaller: flat light pictures pack well as runs.
             BinaryWriter raw, runs;
-            WritePictureBlock(raw, material.second, IndexEncoding::Raw);
-            WritePictureBlock(runs, material.second, IndexEncoding::RunLength);
-            material.secondEncoding = runs.Size() < raw.Size() ? IndexEncoding::RunLength : IndexEncoding::Raw;
+            WritePictureBlock(raw, material.second, PaletteIndices::Raw);
+            WritePictureBlock(runs, material.second, PaletteIndices::RunLength);
+            material.secondEncoding = runs.Size() < raw.Size() ? PaletteIndices::RunLength : PaletteIndices::Raw;
         }
     }
     index = material.id;

@@ -53,14 +53,14 @@ std::vector<uint32_t> Picture::Pixels() const
     return pixels;
 }
 
-void WritePictureBlock(BinaryWriter& out, const Picture& picture, IndexEncoding encoding)
+void WritePictureBlock(BinaryWriter& out, const Picture& picture, PaletteIndices encoding)
 {
     out.I32(static_cast<int32_t>(picture.palette.size()));
     for (uint32_t colour : picture.palette)
         out.U32(colour);
     out.I32(picture.width);
     out.I32(picture.height);
-    if (encoding == IndexEncoding::Raw) {
+    if (encoding == PaletteIndices::Raw) {
         for (uint16_t index : picture.indices)
             out.U16(index);
         return;
@@ -84,7 +84,7 @@ void WriteEmbeddedPicture(BinaryWriter& out, const Picture* picture)
 
 void WriteTextureFile(BinaryWriter& out, const Picture& picture)
 {
-    _WriteMagic(out, textureMagic);
+    _WriteMagic(out, TEXTURE_FILE_MAGIC);
     out.U32(0);
     WritePictureBlock(out, picture);
 }
@@ -111,7 +111,7 @@ void _WriteVisNode(BinaryWriter& out, const VisNodeRecord& node)
     out.I32(static_cast<int32_t>(node.visibleWords.size()));
     for (uint32_t word : node.visibleWords)
         out.U32(word);
-    out.U8(0);
+    out.U8(node.ignored);
     _Flag(out, node.leaf);
     if (!node.leaf)
         for (const auto& child : node.children)
@@ -122,7 +122,7 @@ void _WriteVisNode(BinaryWriter& out, const VisNodeRecord& node)
 
 void WriteScene(BinaryWriter& out, const SceneFile& scene)
 {
-    _WriteMagic(out, sceneMagic);
+    _WriteMagic(out, SCENE_FILE_MAGIC);
     out.I32(static_cast<int32_t>(scene.meshes.size()));
     for (const auto& mesh : scene.meshes) {
         out.I32(mesh.material);
@@ -191,7 +191,7 @@ void WriteScene(BinaryWriter& out, const SceneFile& scene)
 
 void WriteProps(BinaryWriter& out, const std::vector<PropTypeRecord>& types)
 {
-    _WriteMagic(out, propsMagic);
+    _WriteMagic(out, PROPS_FILE_MAGIC);
     out.I32(static_cast<int32_t>(types.size()));
     for (const auto& type : types) {
         out.I32(type.typeId);
@@ -208,12 +208,12 @@ void WriteProps(BinaryWriter& out, const std::vector<PropTypeRecord>& types)
         out.I32(type.weapon);
         _Flag(out, type.givesHealth);
         out.I32(type.amount);
-        out.U8(1);
+        out.U8(PROP_PICTURE_MODE);
         out.String8(type.pictureName);
         _Flag(out, type.hasPicture);
         if (type.hasPicture)
             WritePictureBlock(out, type.picture);
-        out.U8(1);
+        out.U8(PROP_PICTURE_MODE);
         out.String8(type.destroyedName);
         _Flag(out, type.hasDestroyed);
         if (type.hasDestroyed)
@@ -225,7 +225,7 @@ void WriteProps(BinaryWriter& out, const std::vector<PropTypeRecord>& types)
 
 void WriteNpcs(BinaryWriter& out, const std::vector<ActorTypeRecord>& types)
 {
-    _WriteMagic(out, npcMagic);
+    _WriteMagic(out, NPC_FILE_MAGIC);
     out.I32(static_cast<int32_t>(types.size()));
     for (const auto& type : types) {
         out.I32(type.typeId);
@@ -244,7 +244,7 @@ void WriteNpcs(BinaryWriter& out, const std::vector<ActorTypeRecord>& types)
         out.String8(type.idleSound);
         out.String8(type.repositionSound);
         out.String8(type.deathSound);
-        out.U8(type.hasSheet ? 1 : 0);
+        out.U8(type.hasSheet ? ACTOR_SHEET_PRESENT : 0);
         if (!type.hasSheet)
             continue;
         out.String8(type.sheetName);
@@ -278,7 +278,7 @@ void _WriteSet(BinaryWriter& out, const ParticleSetRecord& set)
 
 void WriteWeapons(BinaryWriter& out, const WeaponsFile& file)
 {
-    _WriteMagic(out, weaponsMagic);
+    _WriteMagic(out, WEAPONS_FILE_MAGIC);
     out.I32(static_cast<int32_t>(file.weapons.size()));
     for (const auto& weapon : file.weapons) {
         out.String8(weapon.name);
@@ -330,7 +330,7 @@ void WriteWeapons(BinaryWriter& out, const WeaponsFile& file)
 
 void WriteCutscene(BinaryWriter& out, const std::vector<CutscenePageRecord>& pages)
 {
-    _WriteMagic(out, cutsceneMagic);
+    _WriteMagic(out, CUTSCENE_FILE_MAGIC);
     out.I32(static_cast<int32_t>(pages.size()));
     for (const auto& page : pages) {
         out.F32(page.time);

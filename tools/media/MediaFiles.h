@@ -1,5 +1,10 @@
 #pragma once
 #include "engine/BinaryWriter.h"
+#include "engine/graphics/TextureFormat.h"
+#include "game/states/CutsceneFormat.h"
+#include "game/world/ActorFormat.h"
+#include "game/world/SceneFormat.h"
+#include "game/world/WeaponsFormat.h"
 
 #include <array>
 #include <cstdint>
@@ -7,15 +12,10 @@
 #include <vector>
 
 // The game's binary media formats as plain records, with one writer per file kind. The content
-// builder writes Media\ with it; the game's own readers read the files back.
+// builder writes Media\ with it, and test fixtures build their files with it; the game's own
+// readers read the files back. Magic numbers and record sizes come from each format's header
+// beside its reader.
 namespace braxGame {
-
-const uint32_t textureMagic = 0xFEE1DEAD;
-const uint32_t sceneMagic = 0xDEFEC8ED;
-const uint32_t propsMagic = 0xB16B00B5;
-const uint32_t npcMagic = 0xCAFEBABE;
-const uint32_t weaponsMagic = 0xA5508A65;
-const uint32_t cutsceneMagic = 0xDEADFEED;
 
 // A palette picture: 32-bit colours 0xAARRGGBB and one 16-bit index per pixel, rows from the top.
 struct Picture {
@@ -29,9 +29,7 @@ struct Picture {
     std::vector<uint32_t> Pixels() const;
 };
 
-enum class IndexEncoding { Raw = 1, RunLength = 2 };
-
-void WritePictureBlock(BinaryWriter& out, const Picture& picture, IndexEncoding encoding = IndexEncoding::Raw);
+void WritePictureBlock(BinaryWriter& out, const Picture& picture, PaletteIndices encoding = PaletteIndices::Raw);
 // The presence-byte variant the weapons file embeds (no picture: a single 0 byte).
 void WriteEmbeddedPicture(BinaryWriter& out, const Picture* picture);
 
@@ -54,7 +52,7 @@ struct SceneMaterialRecord {
     bool baseEmbedded = false;
     Picture base;
     bool hasSecond = false;
-    IndexEncoding secondEncoding = IndexEncoding::Raw;
+    PaletteIndices secondEncoding = PaletteIndices::Raw;
     std::string secondName;
     bool secondEmbedded = false;
     Picture second;
@@ -63,6 +61,7 @@ struct VisNodeRecord {
     int32_t id = 0;
     float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
     std::vector<uint32_t> visibleWords; // four node ids per word, in its lowest four bits
+    uint8_t ignored = 0;                // the byte after the words, which the game reads past
     bool leaf = true;
     std::vector<VisNodeRecord> children; // four for a node that is not a leaf
 
@@ -172,7 +171,7 @@ struct ExplosionRecord {
 struct WeaponsFile {
     std::vector<WeaponRecord> weapons;
     std::vector<ProjectileRecord> projectiles;
-    std::array<int32_t, 4> defaults{{0, 0, 0, 0}};
+    std::array<int32_t, DEFAULT_EXPLOSION_COUNT> defaults{{0, 0, 0, 0}};
     std::vector<ExplosionRecord> explosions;
 };
 void WriteWeapons(BinaryWriter& out, const WeaponsFile& file);

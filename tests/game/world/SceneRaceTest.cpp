@@ -32,7 +32,7 @@ const int PLACED_CRATES = 4090;
 std::string RaceLevel()
 {
     BinaryWriter w;
-    w.U32(Scene::SCENE_FILE_MAGIC);
+    w.U32(SCENE_FILE_MAGIC);
     w.I32(0);
     w.I32(1);
     WriteMesh(w, 0, {{-50, 0, -50, 1}, {-50, 0, 50, 1}, {50, 0, 50, 1}, {50, 0, -50, 1}}, {0, 1, 2, 0, 2, 3});

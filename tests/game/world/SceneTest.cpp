@@ -27,7 +27,7 @@ namespace {
 std::string SceneFile()
 {
     BinaryWriter w;
-    w.U32(Scene::SCENE_FILE_MAGIC);
+    w.U32(SCENE_FILE_MAGIC);
     w.I32(0);
     w.I32(2);
     WriteMesh(w, 0, {{-10, 0, -10, 1}, {-10, 0, 10, 1}, {10, 0, 10, 1}, {10, 0, -10, 1}}, {0, 1, 2, 0, 2, 3});
@@ -186,7 +186,7 @@ TEST_F(SceneFixture, PicturesPastTheLevelsBudgetAreRefused)
 {
     auto level = [](int pictures) {
         BinaryWriter w;
-        w.U32(Scene::SCENE_FILE_MAGIC);
+        w.U32(SCENE_FILE_MAGIC);
         w.I32(0);
         w.I32(0);
         w.I32(pictures);
@@ -222,7 +222,7 @@ TEST_F(SceneFixture, MaterialsPastWhatOneBatchIndexesAreRefused)
 {
     auto level = [](int quads) {
         BinaryWriter w;
-        w.U32(Scene::SCENE_FILE_MAGIC);
+        w.U32(SCENE_FILE_MAGIC);
         w.I32(0);
         w.I32(quads + 1);
         for (int i = 0; i < quads; ++i)

@@ -43,7 +43,7 @@ void WriteMaterial(BinaryWriter& w, int id, bool embedStone, const char* secondN
 std::string CellsSceneFile()
 {
     BinaryWriter w;
-    w.U32(Scene::SCENE_FILE_MAGIC);
+    w.U32(SCENE_FILE_MAGIC);
     w.I32(0);
     w.I32(4);
     WriteQuad(w, 0, -8, -2, -8, -2);

@@ -98,7 +98,7 @@ std::string WeaponsFile(bool withPistol = true)
 std::string SceneFile()
 {
     BinaryWriter w;
-    w.U32(Scene::SCENE_FILE_MAGIC);
+    w.U32(SCENE_FILE_MAGIC);
     w.I32(0);
     w.I32(2);
     WriteMesh(w, 0, {{-10, 0, -10, 1}, {-10, 0, 10, 1}, {10, 0, 10, 1}, {10, 0, -10, 1}}, {0, 1, 2, 0, 2, 3});

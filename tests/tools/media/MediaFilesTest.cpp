@@ -64,7 +64,7 @@ SceneFile FullScene()
     first.baseEmbedded = true;
     first.base = MakePicture(4, 3, 1);
     first.hasSecond = true;
-    first.secondEncoding = IndexEncoding::RunLength;
+    first.secondEncoding = PaletteIndices::RunLength;
     first.secondName = "light";
     first.secondEmbedded = true;
     first.second = MakePicture(6, 2, 2);
@@ -109,21 +109,20 @@ BinaryReader DefinitionEntries(const BinaryWriter& file, int32_t& count)
 TEST(MediaFiles, PicturesInBothEncodingsReadBackTexelForTexel)
 {
     const Picture picture = MakePicture(7, 5, 3);
-    for (auto [encoding, indices] : {std::make_pair(IndexEncoding::Raw, PaletteIndices::Raw),
-                                     std::make_pair(IndexEncoding::RunLength, PaletteIndices::RunLength)}) {
+    for (PaletteIndices encoding : {PaletteIndices::Raw, PaletteIndices::RunLength}) {
         BinaryWriter out;
         WritePictureBlock(out, picture, encoding);
         BinaryReader in(out.Data());
         RecordingGraphics graphics;
         Texture* texture = nullptr;
-        ASSERT_TRUE(ReadPalettePicture(&graphics, in, indices, false, texture, "picture"));
+        ASSERT_TRUE(ReadPalettePicture(&graphics, in, encoding, false, texture, "picture"));
         std::unique_ptr<Texture> owned(texture);
         EXPECT_EQ(Texels(texture), picture.Pixels());
         EXPECT_EQ(in.Remaining(), 0u);
     }
     // Runs of three give (index, 3) pairs.
     BinaryWriter runs;
-    WritePictureBlock(runs, MakePicture(6, 1, 0), IndexEncoding::RunLength);
+    WritePictureBlock(runs, MakePicture(6, 1, 0), PaletteIndices::RunLength);
     EXPECT_EQ(runs.Size(), 4u + 2 * 4 + 8 + 2 * 6u); // two colours, two runs
 }
 
