@@ -15,7 +15,7 @@ namespace {
 // One actor type, so that the level's actors have something to be.
 const std::string& NpcFile()
 {
-    static const std::string file = NpcFileBytes({ActorTypeEntry()});
+    static const std::string file = NpcFileBytes({ActorType()});
     return file;
 }
 

@@ -7,11 +7,9 @@ using namespace braxGame;
 
 std::string GuardAndMonkNpcFile()
 {
-    ActorTypeEntry guard;
-    guard.sheet = true;
-    ActorTypeEntry monk;
-    monk.name = "Monk";
+    ActorTypeRecord monk = ActorType("Monk");
     monk.team = -1;
+    const ActorTypeRecord guard = ActorType("Guard", true);
     return NpcFileBytes({guard, monk});
 }
 

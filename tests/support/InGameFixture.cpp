@@ -1,5 +1,4 @@
 #include "tests/support/InGameFixture.h"
-#include "engine/BinaryWriter.h"
 #include "engine/Helpers.h"
 #include "engine/Input.h"
 #include "game/world/GameProgress.h"
@@ -14,74 +13,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteTrigger(BinaryWriter& w, const char* name, int kind, float x, float z, const char* script)
-{
-    w.String8(name);
-    w.I32(kind);
-    w.F32(x);
-    w.F32(0);
-    w.F32(z);
-    w.F32(1);
-    w.I8(0);
-    w.I8(script[0] != 0);
-    if (script[0])
-        w.String32(script);
-}
-
 std::string NpcFile()
 {
-    ActorTypeEntry talker;
-    talker.name = "Talker";
+    ActorTypeRecord talker = ActorType("Talker");
     talker.team = 0; // the player's team
     talker.speed = 0;
     return NpcFileBytes({talker});
 }
 
 // A pistol in slot 1 (unlimited) and a shotgun in slot 2; no projectiles or explosions.
-std::string WeaponsFile()
+std::string Arsenal()
 {
-    BinaryWriter w;
-    w.U32(0xA5508A65u);
-    w.I32(0);
-    w.I32(2);
-    WriteWeaponType(w, WeaponTypeEntry());
-    WeaponTypeEntry shotgun;
-    shotgun.name = "Shotgun";
-    shotgun.slot = 2;
-    shotgun.maximumAmmo = 8;
-    WriteWeaponType(w, shotgun);
-    w.I32(0);
-    for (int i = 0; i < 4; ++i)
-        w.I32(-1);
-    w.I32(0);
-    return Bytes(w);
+    WeaponsFile file;
+    WeaponRecord shotgun = Weapon("Shotgun", 2);
+    shotgun.maxAmmo = 8;
+    file.weapons = {Weapon(), shotgun};
+    file.defaults = {{-1, -1, -1, -1}};
+    return WeaponsFileBytes(file);
 }
 
 } // namespace
 
 std::string InGameSceneFile()
 {
-    BinaryWriter w;
-    w.U32(SCENE_FILE_MAGIC);
-    w.I32(0);
-    w.I32(1);
-    WriteMesh(w, 0, {{-10, 0, -10, 1}, {-10, 0, 10, 1}, {10, 0, 10, 1}, {10, 0, -10, 1}}, {0, 1, 2, 0, 2, 3});
-    w.I32(0); // materials
-    w.I32(0); // visibility tree
-    w.I32(0); // props
-    w.I32(1);
-    w.I32(0);
-    w.F32(0);
-    w.F32(0);
-    w.F32(2);
-    w.I8(1);
-    w.String32("Hello there.<hello>\nA\nB\nSecond page.<hello>");
-    w.I32(3);
-    WriteTrigger(w, "start", 0, 0, 0, "");
-    WriteTrigger(w, "door", 0, 3, -4, "");
-    WriteTrigger(w, "hello", 2, 0, 0, "SetGlobalValue('hellos', tonumber(GetGlobalValue('hellos')) + 1)");
-    w.I32(0);
-    return Bytes(w);
+    SceneFile level;
+    level.meshes = {Floor(10)};
+    level.spawns = {{0, 0, 0, 2, "Hello there.<hello>\nA\nB\nSecond page.<hello>"}};
+    level.triggers = {TriggerAt("start", 0, braxVector(0, 0, 0, 1)), TriggerAt("door", 0, braxVector(3, 0, -4, 1)),
+                      TriggerAt("hello", 2, braxVector(0, 0, 0, 1),
+                                "SetGlobalValue('hellos', tonumber(GetGlobalValue('hellos')) + 1)")};
+    return SceneFileBytes(level);
 }
 
 void InGame::SetUp()
@@ -89,8 +50,8 @@ void InGame::SetUp()
     fs::create_directories(fs::path(dir.Path()) / "Media");
     dir.Write("Media/test.braxScene", InGameSceneFile());
     dir.Write("Media/test.braxNPCs", NpcFile());
-    dir.Write("Media/test.braxProps", EmptyPropsFile());
-    dir.Write("Media/test.braxWeapons", WeaponsFile());
+    dir.Write("Media/test.braxProps", PropsFileBytes({}));
+    dir.Write("Media/test.braxWeapons", Arsenal());
     for (const char* picture : {"Media/crosshair.braxTexture", "Media/hud.braxTexture"})
         dir.Write(picture, TextureFileBytes(0xFFFFFFFFu));
     dir.Write("config.ini", "screen_windowed 1\r\nplayer_mousesmooth 0\r\n");

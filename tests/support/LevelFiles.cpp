@@ -1,7 +1,4 @@
 #include "tests/support/LevelFiles.h"
-#include "game/world/SceneObject.h"
-#include "engine/graphics/TextureFile.h"
-#include "game/world/ActorDefinitions.h"
 
 using namespace braxGame;
 
@@ -10,168 +7,167 @@ std::string Bytes(const BinaryWriter& w)
     return std::string(w.Data().begin(), w.Data().end());
 }
 
-void WriteMesh(BinaryWriter& w, int material, const std::vector<braxVector>& corners,
-               const std::vector<uint16_t>& indices)
+Picture OneColour(uint32_t colour, int width, int height)
 {
-    w.I32(material);
-    w.I32(static_cast<int32_t>(corners.size()));
-    for (const braxVector& c : corners) {
-        w.F32(c.x);
-        w.F32(c.y);
-        w.F32(c.z);
-        for (int uv = 0; uv < 4; ++uv)
-            w.F32(0);
-    }
-    w.I32(static_cast<int32_t>(indices.size()));
-    for (uint16_t i : indices)
-        w.U16(i);
-    w.I8(1);
-    w.I8(0);
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.palette = {colour};
+    picture.indices.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    return picture;
 }
 
-void WritePicture(BinaryWriter& w, uint32_t colour, int width, int height)
+Picture GreyPicture()
 {
-    w.I32(1);
-    w.U32(colour);
-    w.I32(width);
-    w.I32(height);
-    for (int i = 0; i < width * height; ++i)
-        w.U16(0);
+    return OneColour(0xFF808080u, 2, 1);
 }
 
 std::string TextureFileBytes(uint32_t colour, int width, int height)
 {
     BinaryWriter w;
-    w.U32(TEXTURE_FILE_MAGIC);
-    w.I32(0);
-    w.I32(0);
-    WritePicture(w, colour, width, height);
+    WriteTextureFile(w, OneColour(colour, width, height));
     return Bytes(w);
 }
 
-void WriteNode(BinaryWriter& w, const NodeRecord& node)
+SceneMeshRecord Polygon(int material, const std::vector<braxVector>& corners)
 {
-    w.I32(node.id);
-    w.F32(node.minX);
-    w.F32(node.maxX);
-    w.F32(node.minZ);
-    w.F32(node.maxZ);
-    w.I32(static_cast<int32_t>(node.words.size()));
-    for (uint32_t word : node.words)
-        w.U32(word);
-    w.U8(0xAB); // the byte nobody reads
-    w.U8(node.children.empty() ? 1 : 0);
-    for (const NodeRecord& child : node.children)
-        WriteNode(w, child);
-}
-
-void WriteTrigger(BinaryWriter& w, const TriggerEntry& entry)
-{
-    w.String8(entry.name);
-    w.I32(entry.kind);
-    w.F32(entry.position.x);
-    w.F32(entry.position.y);
-    w.F32(entry.position.z);
-    w.F32(entry.size);
-    w.I8(entry.repeat ? 1 : 0);
-    w.I8(entry.script.empty() ? 0 : 1);
-    if (!entry.script.empty())
-        w.String32(entry.script);
-}
-
-void WritePropType(BinaryWriter& w, const PropTypeEntry& entry)
-{
-    w.I32(entry.type);
-    w.String8(entry.name);
-    w.F32(1);
-    w.F32(2);
-    w.F32(0);
-    w.F32(0.5f);
-    w.I8(entry.solid);
-    w.I8(entry.destructible);
-    w.I8(entry.explodes);
-    w.I32(3);
-    w.I8(0);
-    w.I32(0);
-    w.I8(entry.givesHealth);
-    w.I32(25);
-    w.U8(1);
-    w.String8("picture");
-    w.I8(1);
-    WritePicture(w, 0xFF808080u);
-    w.U8(0);
-}
-
-void WriteEmbeddedPicture(BinaryWriter& w, bool present)
-{
-    w.I8(present ? 1 : 0);
-    if (present)
-        WritePicture(w, 0xFF808080u, 2, 1);
-}
-
-void WriteActorType(BinaryWriter& w, const ActorTypeEntry& entry)
-{
-    w.I32(99); // the file's own type id, which the list position replaces
-    w.String8(entry.name);
-    w.F32(1);
-    w.F32(2);
-    w.I32(entry.team);
-    w.I32(entry.health);
-    w.I32(5);
-    w.F32(entry.speed);
-    w.F32(1);
-    w.I32(0);
-    w.I32(-1);
-    w.I8(1);
-    for (int s = 0; s < 4; ++s)
-        w.String8("");
-    w.U8(entry.sheet ? 1 : 0);
-    if (entry.sheet) {
-        w.String8(entry.name);
-        w.I8(1);
-        WritePicture(w, 0xFFFFFFFFu, 4, 4);
+    SceneMeshRecord mesh;
+    mesh.material = material;
+    for (const braxVector& c : corners) {
+        SceneVertex vertex;
+        vertex.x = c.x;
+        vertex.y = c.y;
+        vertex.z = c.z;
+        mesh.vertices.push_back(vertex);
     }
+    for (uint16_t k = 2; k < corners.size(); ++k)
+        mesh.indices.insert(mesh.indices.end(), {0, static_cast<uint16_t>(k - 1), k});
+    mesh.flag1 = 1;
+    return mesh;
 }
 
-void WriteWeaponType(BinaryWriter& w, const WeaponTypeEntry& entry)
+SceneMeshRecord Floor(float half, int material)
 {
-    w.String8(entry.name);
-    w.I32(entry.damage);
-    w.F32(entry.interval);
-    w.I32(entry.projectile);
-    w.I32(entry.pellets);
-    w.F32(0.1f);
-    w.I32(entry.maximumAmmo);
-    w.F32(0.1f);
-    w.F32(0.2f);
-    w.F32(0.1f);
-    w.I32(entry.slot);
-    w.I32(entry.shells);
-    w.I32(entry.automatic);
-    w.String8(entry.sound);
-    w.I32(entry.idleFrames);
-    for (int i = 0; i < entry.idleFrames; ++i)
-        WriteEmbeddedPicture(w, true);
-    w.I32(0);
-    w.I32(0);
+    return Polygon(material, {{-half, 0, -half, 1}, {-half, 0, half, 1}, {half, 0, half, 1}, {half, 0, -half, 1}});
 }
 
-std::string EmptyPropsFile()
+SceneMaterialRecord NamedMaterial(int id, const std::string& texture)
+{
+    SceneMaterialRecord material;
+    material.id = id;
+    material.textureName = texture;
+    return material;
+}
+
+SceneMaterialRecord EmbeddedMaterial(int id, const std::string& texture, uint32_t colour)
+{
+    SceneMaterialRecord material = NamedMaterial(id, texture);
+    material.baseEmbedded = true;
+    material.base = OneColour(colour);
+    return material;
+}
+
+VisNodeRecord Node(int32_t id, float minX, float maxX, float minZ, float maxZ, const std::vector<uint32_t>& words,
+                   const std::vector<VisNodeRecord>& children)
+{
+    VisNodeRecord node;
+    node.id = id;
+    node.minX = minX;
+    node.maxX = maxX;
+    node.minZ = minZ;
+    node.maxZ = maxZ;
+    node.visibleWords = words;
+    node.ignored = 0xAB;
+    node.leaf = children.empty();
+    node.children = children;
+    return node;
+}
+
+TriggerRecord TriggerAt(const std::string& name, int kind, braxVector position, const std::string& script)
+{
+    TriggerRecord trigger;
+    trigger.name = name;
+    trigger.kind = kind;
+    trigger.x = position.x;
+    trigger.y = position.y;
+    trigger.z = position.z;
+    trigger.script = script;
+    return trigger;
+}
+
+std::string SceneFileBytes(const SceneFile& scene, int extraRecords)
 {
     BinaryWriter w;
-    w.U32(PROPS_FILE_MAGIC);
-    w.I32(0);
-    w.I32(0);
+    WriteScene(w, scene);
+    std::string bytes = Bytes(w);
+    if (extraRecords > 0) {
+        BinaryWriter extra;
+        extra.I32(extraRecords);
+        for (uint64_t i = 0; i < extraRecords * EXTRA_RECORD_BYTES + EXTRA_TRAILER_BYTES; ++i)
+            extra.U8(0);
+        bytes.resize(bytes.size() - 4); // the writer's closing count of none
+        bytes += Bytes(extra);
+    }
+    return bytes;
+}
+
+PropTypeRecord PropType(int typeId, const std::string& name)
+{
+    PropTypeRecord type;
+    type.typeId = typeId;
+    type.name = name;
+    type.width = 1;
+    type.height = 2;
+    type.offsetY = 0.5f;
+    type.explosion = 3;
+    type.amount = 25;
+    type.hasPicture = true;
+    type.pictureName = "picture";
+    type.picture = OneColour(0xFF808080u);
+    return type;
+}
+
+std::string PropsFileBytes(const std::vector<PropTypeRecord>& types)
+{
+    BinaryWriter w;
+    WriteProps(w, types);
     return Bytes(w);
 }
 
-std::string NpcFileBytes(const std::vector<ActorTypeEntry>& types)
+ActorTypeRecord ActorType(const std::string& name, bool sheet)
+{
+    ActorTypeRecord type;
+    type.typeId = 99;
+    type.name = name;
+    type.team = 2;
+    type.health = 50;
+    type.projectileValue = 5;
+    type.hasSheet = type.hasPicture = sheet;
+    type.sheetName = name;
+    type.sheet = OneColour(0xFFFFFFFFu, 4, 4);
+    return type;
+}
+
+std::string NpcFileBytes(const std::vector<ActorTypeRecord>& types)
 {
     BinaryWriter w;
-    w.U32(NPC_FILE_MAGIC);
-    w.U32(1);
-    w.I32(static_cast<int32_t>(types.size()));
-    for (const ActorTypeEntry& entry : types)
-        WriteActorType(w, entry);
+    WriteNpcs(w, types);
+    return Bytes(w);
+}
+
+WeaponRecord Weapon(const std::string& name, int slot, int idleFrames)
+{
+    WeaponRecord weapon;
+    weapon.name = name;
+    weapon.slot = slot;
+    weapon.spread = 0.1f;
+    weapon.idleFrames.assign(static_cast<size_t>(idleFrames), GreyPicture());
+    return weapon;
+}
+
+std::string WeaponsFileBytes(const WeaponsFile& file)
+{
+    BinaryWriter w;
+    WriteWeapons(w, file);
     return Bytes(w);
 }

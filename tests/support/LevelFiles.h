@@ -1,87 +1,60 @@
 #pragma once
 #include "engine/BinaryWriter.h"
 #include "engine/Math.h"
+#include "tools/media/MediaFiles.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Writers of the pieces level and definition files are made of, for test fixtures.
+// Records of the content builder's media writer filled in for test fixtures, and the files it
+// writes from them. Fixtures change the fields they care about and keep these defaults for the
+// rest.
 
 std::string Bytes(const braxGame::BinaryWriter& w);
 
-// A level polygon: its material, corners (texture coordinates 0), triangle indices, flags 1 and 0.
-void WriteMesh(braxGame::BinaryWriter& w, int material, const std::vector<braxGame::braxVector>& corners,
-               const std::vector<uint16_t>& indices);
+// A picture of one colour.
+braxGame::Picture OneColour(uint32_t colour, int width = 1, int height = 1);
+// The grey 2 x 1 picture of the definition files' fixtures.
+braxGame::Picture GreyPicture();
 
-// A picture body of one colour: palette of that colour, width x height indices of 0.
-void WritePicture(braxGame::BinaryWriter& w, uint32_t colour, int width = 1, int height = 1);
-
-// A texture file of one colour: the file header, then a picture body as WritePicture writes it.
+// A texture file of a picture of one colour.
 std::string TextureFileBytes(uint32_t colour, int width = 1, int height = 1);
 
-// One visibility tree node record as the scene file lays it down; children are written only
-// when it is not a leaf. Bit i of the words says the node of id i is visible from it.
-struct NodeRecord {
-    int32_t id;
-    float minX, maxX, minZ, maxZ;
-    std::vector<uint32_t> words;
-    std::vector<NodeRecord> children; // empty: a leaf
-};
-void WriteNode(braxGame::BinaryWriter& w, const NodeRecord& node);
+// A level polygon of these corners (texture coordinates 0), as the triangle fan from corner 0;
+// flag 1 set, flag 2 clear.
+braxGame::SceneMeshRecord Polygon(int material, const std::vector<braxGame::braxVector>& corners);
+// The square floor at y = 0 from -half to half on x and z.
+braxGame::SceneMeshRecord Floor(float half, int material = 0);
+// A material that names its picture without embedding it, and has no second picture.
+braxGame::SceneMaterialRecord NamedMaterial(int id, const std::string& texture);
+// A material that embeds its picture: one pixel of that colour.
+braxGame::SceneMaterialRecord EmbeddedMaterial(int id, const std::string& texture, uint32_t colour);
+// A visibility tree node, a leaf when it has no children. Bit (i mod 4) of word i / 4 says the
+// node of id i is visible from it. Its ignored byte is not 0, to show that nothing reads it.
+braxGame::VisNodeRecord Node(int32_t id, float minX, float maxX, float minZ, float maxZ,
+                             const std::vector<uint32_t>& words, const std::vector<braxGame::VisNodeRecord>& children = {});
+// A trigger record at (x, y, z): area triggers are kinds 0 and 1, named events 2, every update 3.
+braxGame::TriggerRecord TriggerAt(const std::string& name, int kind, braxGame::braxVector position,
+                                  const std::string& script = std::string());
+// The level file; with extra records (which only other tools write), that many records of
+// zeros and the trailer close it.
+std::string SceneFileBytes(const braxGame::SceneFile& scene, int extraRecords = 0);
 
-// A trigger record; an empty script writes no script text.
-struct TriggerEntry {
-    std::string name;
-    int kind = 1;
-    braxGame::braxVector position = braxGame::braxVector(0, 0, 0, 1);
-    float size = 1;
-    bool repeat = false;
-    std::string script;
-};
-void WriteTrigger(braxGame::BinaryWriter& w, const TriggerEntry& entry);
+// A prop type 1 wide and 2 high, offset (0, 0.5), explosion 3, weapon 0, health amount 25, no
+// flags; its picture a grey 1 x 1 one, no destroyed picture.
+braxGame::PropTypeRecord PropType(int typeId = 7, const std::string& name = "Crate");
+std::string PropsFileBytes(const std::vector<braxGame::PropTypeRecord>& types);
 
-// A props file record, 1 wide and 2 high, offset (0, 0.5), explosion 3, no weapon; its picture a
-// grey 1 x 1 one (no destroyed picture).
-struct PropTypeEntry {
-    int type = 7;
-    std::string name = "Crate";
-    bool solid = false, destructible = false, explodes = false, givesHealth = false;
-};
-void WritePropType(braxGame::BinaryWriter& w, const PropTypeEntry& entry);
+// An actor type: stored type id 99 (the list position replaces it), 1 wide, 2 high, team 2,
+// health 50, projectile 0 with value 5 every second, speed 2, blood -1, pain pauses, no sounds;
+// the sheet, when asked for, a white 4 x 4 picture.
+braxGame::ActorTypeRecord ActorType(const std::string& name = "Guard", bool sheet = false);
+// The actor definitions file of these types, numbered by their position.
+std::string NpcFileBytes(const std::vector<braxGame::ActorTypeRecord>& types);
 
-// A presence byte and, when present, a grey 2 x 1 picture.
-void WriteEmbeddedPicture(braxGame::BinaryWriter& w, bool present);
-
-// An entry of the actor definitions file: 1 wide, 2 high, projectile 0 with value 5 every second,
-// blood -1, pain pauses, no sounds; the sheet, when asked for, a white 4 x 4 picture.
-struct ActorTypeEntry {
-    std::string name = "Guard";
-    int team = 2;
-    int health = 50;
-    float speed = 2;
-    bool sheet = false;
-};
-void WriteActorType(braxGame::BinaryWriter& w, const ActorTypeEntry& entry);
-
-// An entry of the weapons file: spread, frame times and recoil of 0.1, 0.2 and 0.1; the idle
-// frames grey 2 x 1 pictures, no firing or recovering frames.
-struct WeaponTypeEntry {
-    std::string name = "Pistol";
-    int damage = 10;
-    float interval = 0.5f;
-    int projectile = 0;
-    int pellets = 1;
-    int maximumAmmo = 0; // 0: unlimited
-    int slot = 1;
-    int shells = 0;
-    int automatic = 0;
-    std::string sound;
-    int idleFrames = 0;
-};
-void WriteWeaponType(braxGame::BinaryWriter& w, const WeaponTypeEntry& entry);
-
-// The empty props file: no prop types.
-std::string EmptyPropsFile();
-// A whole actor definitions file of these types, numbered by their position.
-std::string NpcFileBytes(const std::vector<ActorTypeEntry>& types);
+// A weapon: damage 10 every half second, projectile 0, one pellet, spread 0.1, unlimited, frame
+// times 0.1 and 0.2, recoil 0.1, not automatic, no sound; idleFrames grey 2 x 1 idle frames, no
+// firing or recovering frames.
+braxGame::WeaponRecord Weapon(const std::string& name = "Pistol", int slot = 1, int idleFrames = 0);
+std::string WeaponsFileBytes(const braxGame::WeaponsFile& file);

@@ -99,9 +99,7 @@ void VisNodeRecord::SetVisible(int32_t node)
     visibleWords[word] |= 1u << (node % 4);
 }
 
-namespace {
-
-void _WriteVisNode(BinaryWriter& out, const VisNodeRecord& node)
+void WriteVisNode(BinaryWriter& out, const VisNodeRecord& node)
 {
     out.I32(node.id);
     out.F32(node.minX);
@@ -115,10 +113,8 @@ void _WriteVisNode(BinaryWriter& out, const VisNodeRecord& node)
     _Flag(out, node.leaf);
     if (!node.leaf)
         for (const auto& child : node.children)
-            _WriteVisNode(out, child);
+            WriteVisNode(out, child);
 }
-
-} // namespace
 
 void WriteScene(BinaryWriter& out, const SceneFile& scene)
 {
@@ -153,7 +149,7 @@ void WriteScene(BinaryWriter& out, const SceneFile& scene)
     }
     out.I32(scene.hasTree ? 1 : 0);
     if (scene.hasTree)
-        _WriteVisNode(out, scene.tree);
+        WriteVisNode(out, scene.tree);
     out.I32(static_cast<int32_t>(scene.props.size()));
     for (const auto& prop : scene.props) {
         out.I32(prop.type);

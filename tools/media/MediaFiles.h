@@ -93,6 +93,8 @@ struct SceneFile {
     std::vector<TriggerRecord> triggers;
 };
 void WriteScene(BinaryWriter& out, const SceneFile& scene);
+// One node record and its subtree, depth first, as the scene file holds the tree.
+void WriteVisNode(BinaryWriter& out, const VisNodeRecord& node);
 
 // Props file.
 struct PropTypeRecord {

@@ -1,6 +1,7 @@
 #include "engine/BinaryReader.h"
 #include "engine/BinaryWriter.h"
 #include "game/world/ActorDefinitions.h"
+#include "game/world/ActorFormat.h"
 #include "tests/support/RecordingGraphics.h"
 #include "tests/support/RecordingSoundPlayer.h"
 

@@ -1,5 +1,3 @@
-#include "engine/BinaryWriter.h"
-#include "game/world/ActorDefinitions.h"
 #include "game/world/Scene.h"
 #include "game/world/ScriptWorld.h"
 #include "game/world/braxWeapon.h"
@@ -31,57 +29,23 @@ const int PLACED_CRATES = 4090;
 // and an every-update trigger that spawns crates and shoots at the floor.
 std::string RaceLevel()
 {
-    BinaryWriter w;
-    w.U32(SCENE_FILE_MAGIC);
-    w.I32(0);
-    w.I32(1);
-    WriteMesh(w, 0, {{-50, 0, -50, 1}, {-50, 0, 50, 1}, {50, 0, 50, 1}, {50, 0, -50, 1}}, {0, 1, 2, 0, 2, 3});
-    w.I32(1);
-    w.I32(1);
-    w.String8("floor");
-    w.I8(0);
-    w.I8(0);
-    w.I32(1);
+    SceneFile level;
+    level.meshes = {Floor(50)};
+    level.materials = {NamedMaterial(1, "floor")};
     const std::vector<uint32_t> seesAll = {0xE, 0x1};
-    WriteNode(w, {0, -50, 50, -50, 50, seesAll, {
-        {1, -50, 0, -50, 0, seesAll, {}},
-        {2, 0, 50, -50, 0, seesAll, {}},
-        {3, -50, 0, 0, 50, seesAll, {}},
-        {4, 0, 50, 0, 50, seesAll, {}},
-    }});
-    w.I32(PLACED_CRATES);
-    for (int i = 0; i < PLACED_CRATES; ++i) {
-        w.I32(7);
-        w.F32(static_cast<float>(i % 64) * 1.5f - 48);
-        w.F32(0);
-        w.F32(static_cast<float>(i / 64) * 1.5f - 48);
-    }
-    w.I32(0);
-    w.I32(1);
-    WriteTrigger(w, {"spawner", 3, braxVector(0, 0, 0, 1), 1, false,
-                     "for i = 1, 16 do SpawnProp(0, i, 0, -i) end "
-                     "CreateProjectile(0, 10, 3, 1, 3, 0, -1, 0, -1)"});
-    w.I32(0);
-    return Bytes(w);
-}
-
-std::string CrateProps()
-{
-    BinaryWriter w;
-    w.U32(PROPS_FILE_MAGIC);
-    w.I32(0);
-    w.I32(1);
-    WritePropType(w, PropTypeEntry());
-    return Bytes(w);
-}
-
-std::string NoActorTypes()
-{
-    BinaryWriter w;
-    w.U32(NPC_FILE_MAGIC);
-    w.U32(1);
-    w.I32(0);
-    return Bytes(w);
+    level.hasTree = true;
+    level.tree = Node(0, -50, 50, -50, 50, seesAll, {
+        Node(1, -50, 0, -50, 0, seesAll),
+        Node(2, 0, 50, -50, 0, seesAll),
+        Node(3, -50, 0, 0, 50, seesAll),
+        Node(4, 0, 50, 0, 50, seesAll),
+    });
+    for (int i = 0; i < PLACED_CRATES; ++i)
+        level.props.push_back({7, static_cast<float>(i % 64) * 1.5f - 48, 0, static_cast<float>(i / 64) * 1.5f - 48});
+    level.triggers = {TriggerAt("spawner", 3, braxVector(0, 0, 0, 1),
+                                "for i = 1, 16 do SpawnProp(0, i, 0, -i) end "
+                                "CreateProjectile(0, 10, 3, 1, 3, 0, -1, 0, -1)")};
+    return SceneFileBytes(level);
 }
 
 // A level with the player, and weapons whose projectile blows up on the floor with a blast that
@@ -90,8 +54,8 @@ struct SceneRace : ::testing::Test {
     SceneRace()
     {
         dir.Write("race.braxScene", RaceLevel());
-        dir.Write("props", CrateProps());
-        dir.Write("npcs", NoActorTypes());
+        dir.Write("props", PropsFileBytes({PropType()}));
+        dir.Write("npcs", NpcFileBytes({}));
     }
 
     void Play(int frames)

@@ -24,85 +24,37 @@ namespace {
 
 // A floor from -10 to 10 at y = 0 and a wall at x = 5 facing -x; two materials sharing one
 // picture; a health pick-up and an exploding barrel; a guard; an entry point and an area trigger.
-std::string SceneFile()
+std::string LevelFile()
 {
-    BinaryWriter w;
-    w.U32(SCENE_FILE_MAGIC);
-    w.I32(0);
-    w.I32(2);
-    WriteMesh(w, 0, {{-10, 0, -10, 1}, {-10, 0, 10, 1}, {10, 0, 10, 1}, {10, 0, -10, 1}}, {0, 1, 2, 0, 2, 3});
-    WriteMesh(w, 1, {{5, 0, -10, 1}, {5, 0, 10, 1}, {5, 10, 10, 1}, {5, 10, -10, 1}}, {0, 1, 2, 0, 2, 3});
-    w.I32(2);
-    w.I32(1);
-    w.String8("stone");
-    w.I8(1);
-    WritePicture(w, 0xFF808080u);
-    w.I8(0);
-    w.I32(2);
-    w.String8("stone");
-    w.I8(0);
-    w.I8(0);
-    w.I32(0); // no visibility tree
-    w.I32(2);
-    w.I32(7);
-    w.F32(2);
-    w.F32(0);
-    w.F32(0);
-    w.I32(8);
-    w.F32(-3);
-    w.F32(0);
-    w.F32(0);
-    w.I32(1);
-    w.I32(0);
-    w.F32(0);
-    w.F32(0);
-    w.F32(4);
-    w.I8(1);
-    w.String32("Stop right there.");
-    w.I32(2);
-    w.String8("start");
-    w.I32(0);
-    w.F32(1);
-    w.F32(1);
-    w.F32(1);
-    w.F32(2);
-    w.I8(0);
-    w.I8(1);
-    w.String32("OpenLevel('next')");
-    w.String8("pit");
-    w.I32(1);
-    w.F32(-8);
-    w.F32(0);
-    w.F32(-8);
-    w.F32(1);
-    w.I8(0);
-    w.I8(0);
-    w.I32(1); // one extra record and the trailer, read past
-    for (int i = 0; i < 12 + 4; ++i)
-        w.I32(i);
-    return Bytes(w);
+    SceneFile level;
+    level.meshes = {Floor(10, 0), Polygon(1, {{5, 0, -10, 1}, {5, 0, 10, 1}, {5, 10, 10, 1}, {5, 10, -10, 1}})};
+    level.materials = {EmbeddedMaterial(1, "stone", 0xFF808080u), NamedMaterial(2, "stone")};
+    level.props = {{7, 2, 0, 0}, {8, -3, 0, 0}};
+    level.spawns = {{0, 0, 0, 4, "Stop right there."}};
+    TriggerRecord start = TriggerAt("start", 0, braxVector(1, 1, 1, 1), "OpenLevel('next')");
+    start.size = 2;
+    level.triggers = {start, TriggerAt("pit", 1, braxVector(-8, 0, -8, 1))};
+    return SceneFileBytes(level, 1); // one extra record and the trailer, read past
 }
 
 std::string PropsFile()
 {
-    BinaryWriter w;
-    w.U32(PROPS_FILE_MAGIC);
-    w.I32(0);
-    w.I32(2);
-    WritePropType(w, {7, "Medkit", false, false, false, true});
-    WritePropType(w, {8, "Barrel", true, true, true, false});
-    return Bytes(w);
+    PropTypeRecord medkit = PropType(7, "Medkit");
+    medkit.givesHealth = true;
+    PropTypeRecord barrel = PropType(8, "Barrel");
+    barrel.solid = barrel.destructible = barrel.explodes = true;
+    return PropsFileBytes({medkit, barrel});
 }
 
 std::string NpcFile()
 {
-    return NpcFileBytes({ActorTypeEntry()});
+    return NpcFileBytes({ActorType()});
 }
 
 struct SceneFixture : ::testing::Test {
     SceneFixture() : scene(2)
     {
-        dir.Write("level.braxScene", SceneFile());
+        dir.Write("level.braxScene", LevelFile());
         dir.Write("props", PropsFile());
         dir.Write("npcs", NpcFile());
     }
@@ -165,7 +117,7 @@ TEST_F(SceneFixture, DamagedOrMissingFilesAreRefused)
 {
     EXPECT_FALSE(scene.LoadScene(&graphics, "missing.braxScene"));
     EXPECT_NE(std::string::npos, LogText().find("Unable to open file: \"missing.braxScene\""));
-    const std::string whole = SceneFile();
+    const std::string whole = LevelFile();
     dir.Write("wrong.braxScene", "XXXX" + whole.substr(4));
     EXPECT_FALSE(scene.LoadScene(&graphics, "wrong.braxScene"));
     EXPECT_NE(std::string::npos, LogText().find("Invalid Scene file: \"wrong.braxScene\""));
@@ -221,23 +173,11 @@ TEST_F(SceneFixture, PicturesPastTheLevelsBudgetAreRefused)
 TEST_F(SceneFixture, MaterialsPastWhatOneBatchIndexesAreRefused)
 {
     auto level = [](int quads) {
-        BinaryWriter w;
-        w.U32(SCENE_FILE_MAGIC);
-        w.I32(0);
-        w.I32(quads + 1);
-        for (int i = 0; i < quads; ++i)
-            WriteMesh(w, 0, {{0, 0, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}, {1, 0, 0, 1}}, {0, 1, 2, 0, 2, 3});
-        WriteMesh(w, 1, {{0, 1, 0, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}}, {0, 1, 2});
-        w.I32(2);
-        for (int m = 0; m < 2; ++m) {
-            w.I32(m);
-            w.String8("stone");
-            w.I8(0);
-            w.I8(0);
-        }
-        for (int empty = 0; empty < 5; ++empty)
-            w.I32(0);
-        return Bytes(w);
+        SceneFile file;
+        file.meshes.assign(static_cast<size_t>(quads), Polygon(0, {{0, 0, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}, {1, 0, 0, 1}}));
+        file.meshes.push_back(Polygon(1, {{0, 1, 0, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}}));
+        file.materials = {NamedMaterial(0, "stone"), NamedMaterial(1, "stone")};
+        return SceneFileBytes(file);
     };
     dir.Write("full.braxScene", level(65536 / 4));
     Scene full(2);

@@ -1,4 +1,3 @@
-#include "engine/BinaryWriter.h"
 #include "game/world/Scene.h"
 #include "tests/support/FakeWeapons.h"
 #include "tests/support/LevelFiles.h"
@@ -15,25 +14,21 @@ using namespace braxGame;
 
 namespace {
 
-void WriteQuad(BinaryWriter& w, int material, float x0, float x1, float z0, float z1)
+SceneMeshRecord Tile(int material, float x0, float x1, float z0, float z1)
 {
-    WriteMesh(w, material, {{x0, 0, z0, 1}, {x0, 0, z1, 1}, {x1, 0, z1, 1}, {x1, 0, z0, 1}}, {0, 1, 2, 0, 2, 3});
+    return Polygon(material, {{x0, 0, z0, 1}, {x0, 0, z1, 1}, {x1, 0, z1, 1}, {x1, 0, z0, 1}});
 }
 
 // A material of the picture "stone" with the second picture secondName; each picture is embedded
 // the first time it is named and looked up by name afterwards.
-void WriteMaterial(BinaryWriter& w, int id, bool embedStone, const char* secondName, bool embedSecond)
+SceneMaterialRecord Material(int id, bool embedStone, const char* secondName, bool embedSecond)
 {
-    w.I32(id);
-    w.String8("stone");
-    w.I8(embedStone);
-    if (embedStone)
-        WritePicture(w, 0xFF808080u);
-    w.I8(1); // the second picture's indices are raw
-    w.String8(secondName);
-    w.I8(embedSecond);
-    if (embedSecond)
-        WritePicture(w, 0xFF00FF00u);
+    SceneMaterialRecord material = embedStone ? EmbeddedMaterial(id, "stone", 0xFF808080u) : NamedMaterial(id, "stone");
+    material.hasSecond = true; // its indices raw
+    material.secondName = secondName;
+    material.secondEmbedded = embedSecond;
+    material.second = OneColour(0xFF00FF00u);
+    return material;
 }
 
 // A 20 x 20 level around the origin cut into four visibility cells: 1 (x < 0, z < 0) sees itself
@@ -42,29 +37,18 @@ void WriteMaterial(BinaryWriter& w, int id, bool embedStone, const char* secondN
 // second picture "moss", 3 has "rust".
 std::string CellsSceneFile()
 {
-    BinaryWriter w;
-    w.U32(SCENE_FILE_MAGIC);
-    w.I32(0);
-    w.I32(4);
-    WriteQuad(w, 0, -8, -2, -8, -2);
-    WriteQuad(w, 1, -8, -2, 2, 8);
-    WriteQuad(w, 2, 2, 8, -8, -5);
-    WriteQuad(w, 3, 2, 8, -4, -2);
-    w.I32(4);
-    WriteMaterial(w, 0, true, "moss", true);
-    WriteMaterial(w, 1, false, "moss", false);
-    WriteMaterial(w, 2, false, "moss", false);
-    WriteMaterial(w, 3, false, "rust", true);
-    w.I32(1);
-    WriteNode(w, {0, -10, 10, -10, 10, {0x1F}, {
-        {1, -10, 0, -10, 0, {0x6}, {}},
-        {2, 0, 10, -10, 0, {0x4}, {}},
-        {3, -10, 0, 0, 10, {0x8}, {}},
-        {4, 0, 10, 0, 10, {0x10}, {}},
-    }});
-    for (int empty = 0; empty < 4; ++empty) // props, actors, triggers, extra records
-        w.I32(0);
-    return Bytes(w);
+    SceneFile level;
+    level.meshes = {Tile(0, -8, -2, -8, -2), Tile(1, -8, -2, 2, 8), Tile(2, 2, 8, -8, -5), Tile(3, 2, 8, -4, -2)};
+    level.materials = {Material(0, true, "moss", true), Material(1, false, "moss", false),
+                       Material(2, false, "moss", false), Material(3, false, "rust", true)};
+    level.hasTree = true;
+    level.tree = Node(0, -10, 10, -10, 10, {0x1F}, {
+        Node(1, -10, 0, -10, 0, {0x6}),
+        Node(2, 0, 10, -10, 0, {0x4}),
+        Node(3, -10, 0, 0, 10, {0x8}),
+        Node(4, 0, 10, 0, 10, {0x10}),
+    });
+    return SceneFileBytes(level);
 }
 
 struct CellsFixture : ::testing::Test {

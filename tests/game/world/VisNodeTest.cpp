@@ -15,20 +15,20 @@ namespace {
 // A 10 x 10 root (id 0) split into quadrants 1 (low x, low z), 2 (high x, low z), 3 (low x,
 // high z) and 4 (high x, high z) that share their edges. Leaf 1 sees 1 and 2 (word 0 = 0b0110);
 // leaf 4 sees 4 only through its own id.
-NodeRecord QuadTree()
+VisNodeRecord QuadTree()
 {
-    return {0, 0, 10, 0, 10, {0xF}, {
-        {1, 0, 5, 0, 5, {0x6}, {}},
-        {2, 5, 10, 0, 5, {0x6}, {}},
-        {3, 0, 5, 5, 10, {0x0, 0x1}, {}},
-        {4, 5, 10, 5, 10, {}, {}},
-    }};
+    return Node(0, 0, 10, 0, 10, {0xF}, {
+        Node(1, 0, 5, 0, 5, {0x6}),
+        Node(2, 5, 10, 0, 5, {0x6}),
+        Node(3, 0, 5, 5, 10, {0x0, 0x1}),
+        Node(4, 5, 10, 5, 10, {}),
+    });
 }
 
-std::vector<uint8_t> Bytes(const NodeRecord& root)
+std::vector<uint8_t> Bytes(const VisNodeRecord& root)
 {
     BinaryWriter w;
-    WriteNode(w, root);
+    WriteVisNode(w, root);
     return w.Data();
 }
 
@@ -45,15 +45,12 @@ braxVector Point(float x, float z)
 
 // A chain of non-leaf nodes, depth levels below the root, each non-leaf's first child the next
 // non-leaf and its other children leaves.
-NodeRecord Chain(int depth)
+VisNodeRecord Chain(int depth)
 {
-    NodeRecord node{depth, 0, 1, 0, 1, {}, {}};
-    if (depth > 0) {
-        node.children.push_back(Chain(depth - 1));
-        for (int i = 0; i < 3; ++i)
-            node.children.push_back({100 + i, 0, 1, 0, 1, {}, {}});
-    }
-    return node;
+    if (depth == 0)
+        return Node(depth, 0, 1, 0, 1, {});
+    return Node(depth, 0, 1, 0, 1, {}, {Chain(depth - 1), Node(100, 0, 1, 0, 1, {}), Node(101, 0, 1, 0, 1, {}),
+                                        Node(102, 0, 1, 0, 1, {})});
 }
 
 bool IsDefaultLeaf(const VisNode& node)
@@ -110,7 +107,7 @@ TEST(VisNode, LeafFlagCountsAsSetOnlyWhenPositiveAsASignedByte)
         w.U8(c.flag);
         if (!c.leaf)
             for (int i = 0; i < 4; ++i)
-                WriteNode(w, {i, 0, 1, 0, 1, {}, {}});
+                WriteVisNode(w, Node(i, 0, 1, 0, 1, {}));
         VisNode node;
         EXPECT_TRUE(ReadTree(w.Data(), node)) << int(c.flag);
         EXPECT_EQ(node.leaf, c.leaf) << int(c.flag);
@@ -232,7 +229,7 @@ TEST(VisNode, ReadingAgainReplacesTheOldTree)
 {
     VisNode root;
     ASSERT_TRUE(ReadTree(Bytes(QuadTree()), root));
-    ASSERT_TRUE(ReadTree(Bytes({9, 1, 2, 3, 4, {0x2}, {}}), root));
+    ASSERT_TRUE(ReadTree(Bytes(Node(9, 1, 2, 3, 4, {0x2})), root));
     EXPECT_TRUE(root.leaf);
     EXPECT_EQ(root.id, 9);
     EXPECT_FALSE(root.children[0]);

@@ -14,6 +14,8 @@ using namespace braxGame;
 
 namespace {
 
+const Picture grey = GreyPicture();
+
 // A shotgun: 8 pellets, slot 3, sound "shot.ogg", one idle frame, firing frames (none, picture),
 // no recover frames.
 BinaryWriter Shotgun(int pellets = 8)
@@ -34,10 +36,10 @@ BinaryWriter Shotgun(int pellets = 8)
     w.I32(0);
     w.String8("shot.ogg");
     w.I32(1);
-    WriteEmbeddedPicture(w, true);
+    WriteEmbeddedPicture(w, &grey);
     w.I32(2);
-    WriteEmbeddedPicture(w, false);
-    WriteEmbeddedPicture(w, true);
+    WriteEmbeddedPicture(w, nullptr);
+    WriteEmbeddedPicture(w, &grey);
     w.I32(0);
     return w;
 }
@@ -57,8 +59,8 @@ void WriteBlast(BinaryWriter& w, int firstCount = 10, int secondCount = 11)
     w.I32(50);
     w.F32(4);
     w.String8("");
-    WriteEmbeddedPicture(w, false);
-    WriteEmbeddedPicture(w, true);
+    WriteEmbeddedPicture(w, nullptr);
+    WriteEmbeddedPicture(w, &grey);
 }
 
 TEST(WeaponDefs, WeaponEntryWithFramesAndFiveSoundInstances)
@@ -121,8 +123,8 @@ TEST(WeaponDefs, ProjectileAndExplosionEntries)
     w.F32(2);
     w.F32(100);
     w.I32(4);
-    WriteEmbeddedPicture(w, true);
-    WriteEmbeddedPicture(w, false); // no trail
+    WriteEmbeddedPicture(w, &grey);
+    WriteEmbeddedPicture(w, nullptr); // no trail
     WriteBlast(w);
     RecordingGraphics graphics;
     RecordingSoundPlayer sounds;

@@ -1,4 +1,3 @@
-#include "engine/BinaryWriter.h"
 #include "engine/Network.h"
 #include "game/world/Scene.h"
 #include "game/world/braxWeapon.h"
@@ -20,42 +19,29 @@ using namespace braxGame;
 
 namespace {
 
-struct ExplosionSet {
-    float speed;
-    int count;
-};
-
-struct ExplosionEntry {
-    const char* name;
-    ExplosionSet first, second;
-    int damage;
-    float radius;
-    const char* sound;
-    bool firstPicture;
-};
-
 // Pistol (slot 1, unlimited, one 2 x 1 idle frame), rifle (slot 2, automatic, 100 rounds),
 // shotgun (slot 3, three pellets, 8 shells); a bullet without trail and a motionless rocket with
 // one; blood (harmless) and a blast without a first picture. Defaults: -1 blast, -2 and -3 blood,
 // -4 names nothing.
-std::string WeaponsFile(bool withPistol = true)
+std::string Arsenal(bool withPistol = true)
 {
-    const WeaponTypeEntry weapons[] = {
-        {"Pistol", 10, 0.5f, 0, 1, 0, withPistol ? 1 : 4, 1, 0, "pistol.ogg", 1},
-        {"Rifle", 5, 0.1f, 0, 1, 100, 2, 0, 1, "", 0},
-        {"Shotgun", 8, 1.0f, 0, 3, 8, 3, 2, 0, "", 0},
-    };
-    const ExplosionEntry explosions[] = {
-        {"Blood", {2, 4}, {4, 2}, 0, 0, "splat.ogg", true},
-        {"Blast", {8, 3}, {8, 2}, 100, 6, "boom.ogg", false},
-    };
-    BinaryWriter w;
-    w.U32(0xA5508A65u);
-    w.U32(1);
-    w.I32(3);
-    for (const WeaponTypeEntry& e : weapons)
-        WriteWeaponType(w, e);
-    w.I32(2);
+    WeaponsFile file;
+    WeaponRecord pistol = Weapon("Pistol", withPistol ? 1 : 4, 1);
+    pistol.shellKind = 1;
+    pistol.fireSound = "pistol.ogg";
+    WeaponRecord rifle = Weapon("Rifle", 2);
+    rifle.damage = 5;
+    rifle.fireInterval = 0.1f;
+    rifle.maxAmmo = 100;
+    rifle.automatic = 1;
+    WeaponRecord shotgun = Weapon("Shotgun", 3);
+    shotgun.damage = 8;
+    shotgun.fireInterval = 1.0f;
+    shotgun.pellets = 3;
+    shotgun.maxAmmo = 8;
+    shotgun.shellKind = 2;
+    file.weapons = {pistol, rifle, shotgun};
+
     const struct {
         const char* name;
         float speed;
@@ -63,54 +49,59 @@ std::string WeaponsFile(bool withPistol = true)
         bool trail;
     } projectiles[] = {{"Bullet", 50, -1, false}, {"Rocket", 0, 1, true}};
     for (const auto& p : projectiles) {
-        w.String8(p.name);
-        w.F32(0.1f);
-        w.F32(0);
-        w.F32(p.speed);
-        w.F32(2);
-        w.F32(100);
-        w.I32(p.explosion);
-        WriteEmbeddedPicture(w, true);
-        WriteEmbeddedPicture(w, p.trail);
+        ProjectileRecord projectile;
+        projectile.name = p.name;
+        projectile.size = 0.1f;
+        projectile.speed = p.speed;
+        projectile.gravity = 2;
+        projectile.range = 100;
+        projectile.explosion = p.explosion;
+        projectile.hasParticle = true;
+        projectile.particle = GreyPicture();
+        projectile.hasTrail = p.trail;
+        projectile.trail = GreyPicture();
+        file.projectiles.push_back(projectile);
     }
-    for (int index : {1, 0, 0, 9})
-        w.I32(index);
-    w.I32(2);
-    for (const ExplosionEntry& e : explosions) {
-        w.String8(e.name);
-        for (const ExplosionSet& set : {e.first, e.second}) {
-            w.F32(0.2f);
-            w.F32(0);
-            w.F32(set.speed);
-            w.F32(1);
-            w.I32(set.count);
-        }
-        w.I32(e.damage);
-        w.F32(e.radius);
-        w.String8(e.sound);
-        WriteEmbeddedPicture(w, e.firstPicture);
-        WriteEmbeddedPicture(w, true);
+    file.defaults = {{1, 0, 0, 9}};
+
+    const struct {
+        const char* name;
+        float firstSpeed;
+        int firstCount;
+        float secondSpeed;
+        int secondCount;
+        int damage;
+        float radius;
+        const char* sound;
+        bool firstPicture;
+    } explosions[] = {
+        {"Blood", 2, 4, 4, 2, 0, 0, "splat.ogg", true},
+        {"Blast", 8, 3, 8, 2, 100, 6, "boom.ogg", false},
+    };
+    for (const auto& e : explosions) {
+        ExplosionRecord explosion;
+        explosion.name = e.name;
+        explosion.first = {0.2f, 0, e.firstSpeed, 1, e.firstCount};
+        explosion.second = {0.2f, 0, e.secondSpeed, 1, e.secondCount};
+        explosion.damage = e.damage;
+        explosion.radius = e.radius;
+        explosion.sound = e.sound;
+        explosion.hasFirst = e.firstPicture;
+        explosion.firstPicture = GreyPicture();
+        explosion.hasSecond = true;
+        explosion.secondPicture = GreyPicture();
+        file.explosions.push_back(explosion);
     }
-    return Bytes(w);
+    return WeaponsFileBytes(file);
 }
 
 // A floor from -10 to 10 at y = 0 and a wall at x = 5 facing -x; nothing else.
-std::string SceneFile()
+std::string LevelFile()
 {
-    BinaryWriter w;
-    w.U32(SCENE_FILE_MAGIC);
-    w.I32(0);
-    w.I32(2);
-    WriteMesh(w, 0, {{-10, 0, -10, 1}, {-10, 0, 10, 1}, {10, 0, 10, 1}, {10, 0, -10, 1}}, {0, 1, 2, 0, 2, 3});
-    WriteMesh(w, 0, {{5, 0, -10, 1}, {5, 0, 10, 1}, {5, 10, 10, 1}, {5, 10, -10, 1}}, {0, 1, 2, 0, 2, 3});
-    w.I32(1);
-    w.I32(1);
-    w.String8("stone");
-    w.I8(0);
-    w.I8(0);
-    for (int empty = 0; empty < 5; ++empty) // tree, props, actors, triggers, extra records
-        w.I32(0);
-    return Bytes(w);
+    SceneFile level;
+    level.meshes = {Floor(10), Polygon(0, {{5, 0, -10, 1}, {5, 0, 10, 1}, {5, 10, 10, 1}, {5, 10, -10, 1}})};
+    level.materials = {NamedMaterial(1, "stone")};
+    return SceneFileBytes(level);
 }
 
 struct RecordingNetwork : Network_null {
@@ -127,8 +118,8 @@ struct RecordingNetwork : Network_null {
 struct WeaponFixture : ::testing::Test {
     WeaponFixture() : scene(2), weapon(&scene.GetParticleManager(), &scene, &network)
     {
-        dir.Write("level", SceneFile());
-        dir.Write("weapons", WeaponsFile());
+        dir.Write("level", LevelFile());
+        dir.Write("weapons", Arsenal());
         EXPECT_TRUE(scene.LoadScene(&graphics, "level"));
     }
 
@@ -210,7 +201,7 @@ TEST_F(WeaponFixture, MissingWrongOrShortFilesAreReported)
 {
     EXPECT_FALSE(weapon.LoadWeapons(&graphics, &sounds, "missing"));
     EXPECT_NE(std::string::npos, dir.Read("Log.txt").find("Unable to open file: \"missing\""));
-    const std::string whole = WeaponsFile();
+    const std::string whole = Arsenal();
     dir.Write("wrong", "XXXX" + whole.substr(4));
     EXPECT_FALSE(weapon.LoadWeapons(&graphics, &sounds, "wrong"));
     EXPECT_NE(std::string::npos, dir.Read("Log.txt").find("Invalid Weapon file: \"wrong\""));
@@ -229,7 +220,7 @@ TEST_F(WeaponFixture, MissingWrongOrShortFilesAreReported)
 
 TEST_F(WeaponFixture, WithoutASlotOneWeaponNothingIsInHand)
 {
-    dir.Write("weapons", WeaponsFile(false));
+    dir.Write("weapons", Arsenal(false));
     ASSERT_TRUE(Load());
     EXPECT_EQ(-1, weapon.currentWeapon);
     EXPECT_EQ(nullptr, weapon.currentDef);

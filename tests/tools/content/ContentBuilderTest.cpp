@@ -3,6 +3,7 @@
 #include "engine/graphics/TextureFile.h"
 #include "game/states/CutSceneTask.h"
 #include "game/world/ActorDefinitions.h"
+#include "game/world/ActorFormat.h"
 #include "game/world/Scene.h"
 #include "game/world/Trigger.h"
 #include "game/world/braxWeapon.h"
