@@ -1,5 +1,6 @@
 #include "engine/BinaryWriter.h"
 #include "game/states/CutSceneTask.h"
+#include "tests/support/LevelFiles.h"
 #include "tests/support/MenuFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,29 +19,23 @@ struct PageSource {
     int pictureWidth = 0, pictureHeight = 0; // 0: no picture
 };
 
-std::string CutsceneFile(const std::vector<PageSource>& pages, uint32_t magic = 0xDEADFEEDu)
+std::string CutsceneFile(const std::vector<PageSource>& pages)
 {
-    BinaryWriter w;
-    w.U32(magic);
-    w.I32(1);
-    w.I32(static_cast<int32_t>(pages.size()));
+    std::vector<CutscenePageRecord> records;
     for (const PageSource& page : pages) {
-        w.F32(page.time);
-        w.String32(page.text);
-        w.String32(page.sound);
-        w.I32(page.pictureWidth > 0 ? 1 : 0);
-        if (page.pictureWidth > 0) {
-            w.String8("picture");
-            w.U32(0);
-            w.I32(1);
-            w.U32(0xFF112233u);
-            w.I32(page.pictureWidth);
-            w.I32(page.pictureHeight);
-            for (int i = 0; i < page.pictureWidth * page.pictureHeight; ++i)
-                w.U16(0);
-        }
+        CutscenePageRecord record;
+        record.time = page.time;
+        record.text = page.text;
+        record.sound = page.sound;
+        record.hasPicture = page.pictureWidth > 0;
+        record.pictureName = "picture";
+        if (record.hasPicture)
+            record.picture = OneColour(0xFF112233u, page.pictureWidth, page.pictureHeight);
+        records.push_back(record);
     }
-    return std::string(w.Data().begin(), w.Data().end());
+    BinaryWriter w;
+    WriteCutscene(w, records);
+    return Bytes(w);
 }
 
 struct CutsceneFixture : MenuFixture {
@@ -131,7 +126,8 @@ TEST(CutScene, WaitingPagesTakeTwoPressesAndBlinkTheirIcon)
 TEST(CutScene, BadFilesGoStraightToTheNextTask)
 {
     const struct { const char* name; std::string bytes; const char* log; } cases[] = {
-        {"wrong magic", CutsceneFile({{1.0f, "x", ""}}, 0xDEADBEEFu), "Invalid CutScene file: "},
+        {"wrong magic", std::string("\xef\xbe\xad\xde", 4) + CutsceneFile({{1.0f, "x", ""}}).substr(4),
+         "Invalid CutScene file: "},
         {"no pages", CutsceneFile({}), nullptr},
         {"truncated", CutsceneFile({{1.0f, "hello", ""}}).substr(0, 20), "Invalid CutScene file: "},
         {"huge count", CutsceneFile({}).substr(0, 8) + std::string("\xff\xff\xff\x7f", 4), "Invalid CutScene file: "},

@@ -1,6 +1,8 @@
 #include "engine/BinaryReader.h"
 #include "engine/BinaryWriter.h"
+#include "engine/ContentFile.h"
 #include "game/world/SceneObject.h"
+#include "tests/support/LevelFiles.h"
 #include "tests/support/RecordingGraphics.h"
 
 #include <gtest/gtest.h>
@@ -13,47 +15,53 @@ using namespace braxGame;
 
 namespace {
 
-// A barrel: 2 x 4, offset (0.5, 1), destructible and exploding, giving health 25.
-void WriteBarrelFields(BinaryWriter& w)
+// A barrel: 2 x 4, offset (0.5, 1), destructible and exploding, giving health 25; no pictures.
+PropTypeRecord Barrel()
 {
-    w.I32(12);
-    w.String8("Barrel");
-    w.F32(2);
-    w.F32(4);
-    w.F32(0.5f);
-    w.F32(1);
-    w.I8(0);  // solid
-    w.I8(1);  // destructible
-    w.I8(1);  // explodes
-    w.I32(-2);
-    w.I8(0);  // gives weapon
-    w.I32(3);
-    w.I8(1);  // gives health
-    w.I32(25);
+    PropTypeRecord barrel = PropType(12, "Barrel");
+    barrel.width = 2;
+    barrel.height = 4;
+    barrel.offsetX = 0.5f;
+    barrel.offsetY = 1;
+    barrel.destructible = barrel.explodes = barrel.givesHealth = true;
+    barrel.explosion = -2;
+    barrel.weapon = 3;
+    barrel.amount = 25;
+    barrel.hasPicture = false;
+    barrel.pictureName.clear();
+    return barrel;
 }
 
-void WritePicture(BinaryWriter& w, uint32_t colour)
+// One type record as the props file holds it, without the file's header and type count.
+std::vector<uint8_t> RecordBytes(const PropTypeRecord& type)
 {
-    w.U8(1);
-    w.String8("unused name");
-    w.I8(1);
-    w.I32(1);
-    w.U32(colour);
-    w.I32(1);
-    w.I32(1);
-    w.U16(0);
+    BinaryWriter w;
+    WriteProps(w, {type});
+    return std::vector<uint8_t>(w.Data().begin() + CONTENT_HEADER_BYTES + 4, w.Data().end());
+}
+
+// The barrel's fields without its two picture slots (without pictures, each slot is its mode, an
+// empty name and the presence flag).
+BinaryWriter BarrelFields()
+{
+    std::vector<uint8_t> bytes = RecordBytes(Barrel());
+    bytes.resize(bytes.size() - 2 * 3);
+    BinaryWriter w;
+    w.Bytes(bytes.data(), bytes.size());
+    return w;
 }
 
 TEST(PropType, RecordWithBothPicturesMakesATemplate)
 {
-    BinaryWriter w;
-    WriteBarrelFields(w);
-    WritePicture(w, 0xFF112233u);
-    WritePicture(w, 0xFF445566u);
+    PropTypeRecord barrel = Barrel();
+    barrel.hasPicture = barrel.hasDestroyed = true;
+    barrel.picture = OneColour(0xFF112233u);
+    barrel.destroyed = OneColour(0xFF445566u);
+    const std::vector<uint8_t> bytes = RecordBytes(barrel);
     RecordingGraphics graphics;
     std::vector<std::unique_ptr<Texture>> textures;
     SceneObject type;
-    BinaryReader in(w.Data());
+    BinaryReader in(bytes);
     ASSERT_TRUE(ReadPropType(in, &graphics, textures, type, "props"));
     EXPECT_EQ(12, type.typeId);
     EXPECT_EQ("Barrel", type.name);
@@ -71,12 +79,12 @@ TEST(PropType, RecordWithBothPicturesMakesATemplate)
     EXPECT_FALSE(static_cast<FakeTexture*>(type.texture)->mipmapped);
     EXPECT_TRUE(static_cast<FakeTexture*>(type.destroyedTexture)->mipmapped);
     EXPECT_EQ(0xFF445566u, static_cast<FakeTexture*>(type.destroyedTexture)->texels[0]);
+    EXPECT_EQ(0u, in.Remaining());
 }
 
 TEST(PropType, OnlyPictureModeOneCarriesAPicture)
 {
-    BinaryWriter w;
-    WriteBarrelFields(w);
+    BinaryWriter w = BarrelFields();
     w.U8(2);   // nothing follows for this slot
     w.U8(1);
     w.String8("crate");
@@ -95,29 +103,20 @@ TEST(PropType, OnlyPictureModeOneCarriesAPicture)
 
 TEST(PropType, TruncatedOrBadRecordsAreRefused)
 {
-    BinaryWriter whole;
-    WriteBarrelFields(whole);
-    WritePicture(whole, 0xFF000000u);
-    whole.U8(0);
-    for (size_t cut : {size_t(3), size_t(20), whole.Size() - 3, whole.Size() - 1}) {
+    PropTypeRecord barrel = Barrel();
+    barrel.hasPicture = true;
+    barrel.picture = OneColour(0xFF000000u);
+    const std::vector<uint8_t> whole = RecordBytes(barrel);
+    for (size_t cut : {size_t(3), size_t(20), whole.size() - 3, whole.size() - 1}) {
         SCOPED_TRACE(cut);
-        BinaryReader in(whole.Data().data(), cut);
+        BinaryReader in(whole.data(), cut);
         std::vector<std::unique_ptr<Texture>> textures;
         SceneObject type;
         EXPECT_FALSE(ReadPropType(in, nullptr, textures, type, "props"));
     }
-    BinaryWriter badIndex;
-    WriteBarrelFields(badIndex);
-    badIndex.U8(1);
-    badIndex.String8("x");
-    badIndex.I8(1);
-    badIndex.I32(1);
-    badIndex.U32(0);
-    badIndex.I32(1);
-    badIndex.I32(1);
-    badIndex.U16(1); // past the one colour
-    badIndex.U8(0);
-    BinaryReader in(badIndex.Data());
+    barrel.picture.indices = {1}; // past the one colour
+    const std::vector<uint8_t> badIndex = RecordBytes(barrel);
+    BinaryReader in(badIndex);
     std::vector<std::unique_ptr<Texture>> textures;
     SceneObject type;
     RecordingGraphics graphics;
