@@ -68,7 +68,8 @@ bool _ReadImage(BinaryReader& in, PaletteImage& image, PaletteIndices encoding =
         return false;
     }
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-    const bool fits = encoding == PaletteIndices::Raw ? in.Fits(pixels, PALETTE_INDEX_BYTES) : pixels <= MAX_RUN_LENGTH_PIXELS;
+    const bool fits =
+        encoding == PaletteIndices::Raw ? in.Fits(pixels, PALETTE_INDEX_BYTES) : pixels <= MAX_RUN_LENGTH_PIXELS;
     if (!fits || (pixelsLeft && pixels > *pixelsLeft)) {
         in.Fail();
         return false;

@@ -103,7 +103,6 @@ void WriteVector3(BinaryWriter& out, const braxVector& v)
     out.F32(v.z);
 }
 
-
 } // namespace
 
 bool GameProgress::Save()

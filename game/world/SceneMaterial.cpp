@@ -17,8 +17,9 @@ bool _FlagSet(BinaryReader& in)
 // the same name are not merged: a later embedded copy is cached too, and lookups find the first.
 // Only the modes that name an index encoding (raw, runs) say how an embedded picture is stored;
 // with any other the record can't be read on.
-bool _ReadSlot(BinaryReader& in, Graphics* graphics, TextureCache& cache, const std::string& name, PaletteIndices encoding,
-               bool buildMipmaps, const std::string& source, uint64_t& pixelsLeft, Texture*& texture)
+bool _ReadSlot(BinaryReader& in, Graphics* graphics, TextureCache& cache, const std::string& name,
+               PaletteIndices encoding, bool buildMipmaps, const std::string& source, uint64_t& pixelsLeft,
+               Texture*& texture)
 {
     texture = nullptr;
     if (!_FlagSet(in)) {

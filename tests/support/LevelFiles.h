@@ -33,7 +33,8 @@ braxGame::SceneMaterialRecord EmbeddedMaterial(int id, const std::string& textur
 // A visibility tree node, a leaf when it has no children. Bit (i mod 4) of word i / 4 says the
 // node of id i is visible from it. Its ignored byte is not 0, to show that nothing reads it.
 braxGame::VisNodeRecord Node(int32_t id, float minX, float maxX, float minZ, float maxZ,
-                             const std::vector<uint32_t>& words, const std::vector<braxGame::VisNodeRecord>& children = {});
+                             const std::vector<uint32_t>& words,
+                             const std::vector<braxGame::VisNodeRecord>& children = {});
 // A trigger record at (x, y, z): area triggers are kinds 0 and 1, named events 2, every update 3.
 braxGame::TriggerRecord TriggerAt(const std::string& name, int kind, braxGame::braxVector position,
                                   const std::string& script = std::string());

@@ -174,7 +174,8 @@ TEST_F(SceneFixture, MaterialsPastWhatOneBatchIndexesAreRefused)
 {
     auto level = [](int quads) {
         SceneFile file;
-        file.meshes.assign(static_cast<size_t>(quads), Polygon(0, {{0, 0, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}, {1, 0, 0, 1}}));
+        const SceneMeshRecord tile = Polygon(0, {{0, 0, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}, {1, 0, 0, 1}});
+        file.meshes.assign(static_cast<size_t>(quads), tile);
         file.meshes.push_back(Polygon(1, {{0, 1, 0, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}}));
         file.materials = {NamedMaterial(0, "stone"), NamedMaterial(1, "stone")};
         return SceneFileBytes(file);

@@ -23,7 +23,8 @@ SceneMeshRecord Tile(int material, float x0, float x1, float z0, float z1)
 // the first time it is named and looked up by name afterwards.
 SceneMaterialRecord Material(int id, bool embedStone, const char* secondName, bool embedSecond)
 {
-    SceneMaterialRecord material = embedStone ? EmbeddedMaterial(id, "stone", 0xFF808080u) : NamedMaterial(id, "stone");
+    SceneMaterialRecord material =
+        embedStone ? EmbeddedMaterial(id, "stone", 0xFF808080u) : NamedMaterial(id, "stone");
     material.hasSecond = true; // its indices raw
     material.secondName = secondName;
     material.secondEmbedded = embedSecond;
