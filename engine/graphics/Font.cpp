@@ -55,10 +55,10 @@ int BuildTextQuads(const std::string& text, float x, float y, float scale, braxV
     for (int i = 0; i < n; ++i)
         counted += _TakesRoom(static_cast<unsigned char>(text[static_cast<size_t>(i)])) ? 1 : 0;
     const int width = (counted - 1) * advance + cell;
-    float penX = x;
-    if (alignment == 1)
+    float penX = x; // TEXT_ALIGN_LEFT, and any value that is not an alignment
+    if (alignment == TEXT_ALIGN_CENTRE)
         penX = x - static_cast<float>(width / 2);
-    else if (alignment == 2)
+    else if (alignment == TEXT_ALIGN_RIGHT)
         penX = x - static_cast<float>(width);
     float penY = y - static_cast<float>(cell);
 

@@ -19,8 +19,12 @@ extern const VertexElement textVertexLayout[4];
 const int TEXT_MAX_CHARACTERS = 255;
 const int TEXT_MAX_VERTICES = 1024;
 
+// Where the text stands relative to x. Any other value counts as left: the text starts at x.
+enum TextAlignment { TEXT_ALIGN_LEFT = 0, TEXT_ALIGN_CENTRE = 1, TEXT_ALIGN_RIGHT = 2 };
+
 // Lays text out as quads of the 16 x 16 font atlas (four vertices per character, drawn as
-// corners 1, 2, 3 and 3, 4, 1); returns the vertices written, -1 for a null array.
+// corners 1, 2, 3 and 3, 4, 1) aligned on x by a TextAlignment; returns the vertices written, -1
+// for a null array. Every device's DrawText lays its text out here at scale 1.
 int BuildTextQuads(const std::string& text, float x, float y, float scale, braxVector colour, int alignment,
                    TextVertex* out);
 

@@ -8,10 +8,10 @@ const VertexElement quadVertexLayout[3] = {
     {8, END, 0},
 };
 
-const uint16_t rectQuadIndices[6] = {0, 1, 2, 2, 3, 0};
+const uint16_t rectQuadIndices[RECT_QUAD_INDICES] = {0, 1, 2, 2, 3, 0};
 
-void FillRectQuad(QuadVertex out[4], float x, float y, float w, float h, float uLeft, float uRight, float vTop,
-                  float vBottom)
+void FillRectQuad(QuadVertex out[RECT_QUAD_CORNERS], float x, float y, float w, float h, float uLeft, float uRight,
+                  float vTop, float vBottom)
 {
     out[0] = QuadVertex{x, y + h, 0.1f, 1.0f, uLeft, vTop, 0.0f, 1.0f};
     out[1] = QuadVertex{x, y, 0.1f, 1.0f, uLeft, vBottom, 0.0f, 1.0f};

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Window_w32.h"
 #include "engine/graphics/CameraMatrices.h"
+#include "engine/graphics/DeviceDefaults.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Quads.h"
 #include "renderers/d3d11/Buffer_d3d11.h"
@@ -24,8 +25,6 @@ namespace {
 // Depth 0 at the near plane (0.2), 1 at the far plane (100): far / (near - far), near * far / (near - far).
 const float DEPTH_SCALE = -1.002004f;
 const float DEPTH_OFFSET = -0.2004008f;
-
-const int TEXT_INDEX_COUNT = 1536;
 
 } // namespace
 
@@ -240,16 +239,16 @@ void Graphics_d3d11::_CreateFontTexture()
 
 void Graphics_d3d11::_Create2DBuffers()
 {
-    quadBuffer.reset(CreateBuffer(quadVertexLayout, sizeof(QuadVertex), 4, true));
-    quadIndexBuffer.reset(CreateIndexBuffer(INDEX_16, 6, true));
+    quadBuffer.reset(CreateBuffer(quadVertexLayout, sizeof(QuadVertex), RECT_QUAD_CORNERS, true));
+    quadIndexBuffer.reset(CreateIndexBuffer(INDEX_16, RECT_QUAD_INDICES, true));
     if (void* indices = quadIndexBuffer->Lock()) {
         memcpy(indices, rectQuadIndices, sizeof(rectQuadIndices));
         quadIndexBuffer->Unlock();
     }
     textBuffer.reset(CreateBuffer(textVertexLayout, sizeof(TextVertex), TEXT_MAX_VERTICES, true));
-    textIndexBuffer.reset(CreateIndexBuffer(INDEX_16, TEXT_INDEX_COUNT, true));
+    textIndexBuffer.reset(CreateIndexBuffer(INDEX_16, TEXT_MAX_INDICES, true));
     if (void* indices = textIndexBuffer->Lock()) {
-        FillTextQuadIndices(static_cast<uint16_t*>(indices), TEXT_INDEX_COUNT / 6);
+        FillTextQuadIndices(static_cast<uint16_t*>(indices), TEXT_MAX_QUADS);
         textIndexBuffer->Unlock();
     }
     textureOnUnit[0] = false;
@@ -294,10 +293,8 @@ void Graphics_d3d11::Clear(bool colour, bool depth)
 {
     _CreateDefaultShaders();
     SetShader(nullptr);
-    if (colour && backBufferView) {
-        const float clearColour[4] = {0.5f, 0.5f, 1.0f, 1.0f};
-        context->ClearRenderTargetView(backBufferView.Get(), clearColour);
-    }
+    if (colour && backBufferView)
+        context->ClearRenderTargetView(backBufferView.Get(), CLEAR_COLOUR);
     if (depth && depthView)
         context->ClearDepthStencilView(depthView.Get(), D3D11_CLEAR_DEPTH, 1.0f, 0);
 }
@@ -539,13 +536,13 @@ bool Graphics_d3d11::Draw(int polygonType, int start, int count)
 bool Graphics_d3d11::DrawRect(Texture* texture, float x, float y, float w, float h, float uLeft, float uRight,
                               float vTop, float vBottom)
 {
-    if (!quadBuffer || !quadIndexBuffer)
+    if (!texture || !quadBuffer || !quadIndexBuffer)
         return true;
     FillRectQuad(static_cast<QuadVertex*>(quadBuffer->Lock()), x, y, w, h, uLeft, uRight, vTop, vBottom);
     quadBuffer->Unlock();
     // Only unit 0 takes part: a texture left on unit 1 must not pick the two-texture program.
     SetTexture(TEXTURE_2D, 1, nullptr);
-    _BindOwnTexture(texture);
+    SetTexture(TEXTURE_2D, 0, texture);
     SetBuffer(quadBuffer.get());
     SetIndexBuffer(quadIndexBuffer.get());
     Draw(POLYGON_TRIANGLES, 0, 2);
@@ -557,38 +554,25 @@ bool Graphics_d3d11::DrawRect(Texture* texture, float x, float y, float w, float
 
 bool Graphics_d3d11::DrawText(const std::string& text, float x, float y, braxVector colour, int alignment)
 {
-    if (!textBuffer || !textIndexBuffer)
+    if (!fontTexture || !textBuffer || !textIndexBuffer)
         return true;
-    if (alignment != 1 && alignment != 2)
-        alignment = 0;
     const int vertices =
         BuildTextQuads(text, x, y, 1.0f, colour, alignment, static_cast<TextVertex*>(textBuffer->Lock()));
     textBuffer->Unlock();
     SetTexture(TEXTURE_2D, 1, nullptr);
-    _BindOwnTexture(fontTexture.get());
+    SetTexture(TEXTURE_2D, 0, fontTexture.get());
     SetBuffer(textBuffer.get());
     SetIndexBuffer(textIndexBuffer.get());
-    Draw(POLYGON_TRIANGLES, 0, vertices / 2);
+    Draw(POLYGON_TRIANGLES, 0, vertices / 2); // two triangles for each glyph's four vertices
     SetTexture(TEXTURE_2D, 0, nullptr);
     SetIndexBuffer(nullptr);
     SetBuffer(nullptr);
     return true;
 }
 
-void Graphics_d3d11::_BindOwnTexture(Texture* texture)
-{
-    // Without a picture unit 0 is truly empty: it samples as zero and the programs discard every
-    // pixel, instead of showing whatever an earlier draw left bound there.
-    if (!texture && context) {
-        ID3D11ShaderResourceView* none = nullptr;
-        context->PSSetShaderResources(0, 1, &none);
-    }
-    SetTexture(TEXTURE_2D, 0, texture);
-}
-
 int Graphics_d3d11::GetCapabilities()
 {
-    return 6;
+    return SHADER_DEVICE_CAPABILITIES;
 }
 
 } // namespace braxGame

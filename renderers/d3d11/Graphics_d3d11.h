@@ -67,7 +67,6 @@ private:
     void _SelectDefaultShader();
     void _BindShaderStages(Shader_d3d11* shader);
     void _BindDepthState(bool depthTest);
-    void _BindOwnTexture(Texture* texture);
 
     Window* window = nullptr;
     ComRef<IDXGISwapChain> swapChain;

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Window.h"
 #include "engine/graphics/CameraMatrices.h"
+#include "engine/graphics/DeviceDefaults.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Quads.h"
 #include "renderers/opengl/Buffer_ogl.h"
@@ -22,7 +23,13 @@ namespace braxGame {
 
 namespace {
 
-const int TEXT_INDEX_COUNT = 1536;
+// Row 2 of the perspective projection maps view depths 0.2 and 100 onto -1 and 1:
+// -(far + near) / (far - near) and -2 far near / (far - near) in single precision.
+const float DEPTH_SCALE = -1.00400794f;
+const float DEPTH_OFFSET = -0.400801599f;
+
+// A layout element's attribute index is its type code: the codes below the sprite ones, 0 to 9.
+const int ATTRIBUTE_TYPES = SPRITESIZE;
 
 } // namespace
 
@@ -98,7 +105,7 @@ void Graphics_ogl::_CreateFont()
     int fontHeight = 0;
     if (!CreateDefaultFontTexture(&texels, &fontWidth, &fontHeight))
         return;
-    Texture_ogl* texture = new Texture_ogl(0, fontWidth, fontHeight, nullptr, false);
+    Texture_ogl* texture = new Texture_ogl(TEXTURE_2D, fontWidth, fontHeight, nullptr, false);
     void* block = texture->Lock();
     if (block && texture->GetWidth() == fontWidth && texture->GetHeight() == fontHeight) {
         std::memcpy(block, texels, static_cast<size_t>(fontWidth) * static_cast<size_t>(fontHeight) * 4);
@@ -112,16 +119,16 @@ void Graphics_ogl::_CreateFont()
 
 void Graphics_ogl::_Create2DBuffers()
 {
-    quadBuffer = CreateBuffer(quadVertexLayout, static_cast<int>(sizeof(QuadVertex)), 4, true);
-    quadIndexBuffer = CreateIndexBuffer(INDEX_16, 6, true);
+    quadBuffer = CreateBuffer(quadVertexLayout, static_cast<int>(sizeof(QuadVertex)), RECT_QUAD_CORNERS, true);
+    quadIndexBuffer = CreateIndexBuffer(INDEX_16, RECT_QUAD_INDICES, true);
     if (void* indices = quadIndexBuffer->Lock())
         std::memcpy(indices, rectQuadIndices, sizeof(rectQuadIndices));
     quadIndexBuffer->Unlock();
 
     textBuffer = CreateBuffer(textVertexLayout, static_cast<int>(sizeof(TextVertex)), TEXT_MAX_VERTICES, true);
-    textIndexBuffer = CreateIndexBuffer(INDEX_16, TEXT_INDEX_COUNT, true);
+    textIndexBuffer = CreateIndexBuffer(INDEX_16, TEXT_MAX_INDICES, true);
     if (uint16_t* indices = static_cast<uint16_t*>(textIndexBuffer->Lock()))
-        FillTextQuadIndices(indices, TEXT_INDEX_COUNT / 6);
+        FillTextQuadIndices(indices, TEXT_MAX_QUADS);
     textIndexBuffer->Unlock();
 }
 
@@ -152,7 +159,7 @@ void Graphics_ogl::Clear(bool colour, bool depth)
 {
     if (!ready)
         return;
-    ogl.glClearColor(0.5f, 0.5f, 1.0f, 1.0f);
+    ogl.glClearColor(CLEAR_COLOUR[0], CLEAR_COLOUR[1], CLEAR_COLOUR[2], CLEAR_COLOUR[3]);
     GLbitfield mask = 0;
     if (colour)
         mask |= gl::COLOR_BUFFER_BIT | gl::STENCIL_BUFFER_BIT;
@@ -183,9 +190,7 @@ void Graphics_ogl::Set3D(braxVector eye, braxVector target, braxVector up, float
     if (!ready)
         return;
     const float f = static_cast<float>(1.0 / std::tan(static_cast<double>(fov * 0.5f)));
-    // Row 2 maps view depths 0.2 and 100 onto -1 and 1: -(far + near) / (far - near) and
-    // -2 far near / (far - near) in single precision.
-    projection = PerspectiveProjection(f, width / height, -1.00400794f, -0.400801599f, -1.0f);
+    projection = PerspectiveProjection(f, width / height, DEPTH_SCALE, DEPTH_OFFSET, -1.0f);
     view = LookAtView(eye, target, up);
     modelView = view;
     eyePosition = eye;
@@ -224,7 +229,7 @@ Texture* Graphics_ogl::CreateTexture(int type, int textureWidth, int textureHeig
 {
     if (!ready)
         return nullptr;
-    if (type != 0) {
+    if (type != TEXTURE_2D) {
         Log("braxGraphics::CreateTexture() : (OpenGL Warning) Only 2D Textures supported!");
         return nullptr;
     }
@@ -232,15 +237,15 @@ Texture* Graphics_ogl::CreateTexture(int type, int textureWidth, int textureHeig
         Log("braxGraphics::CreateTexture() : (OpenGL Warning) Render targets unsupported (no framebuffer objects)!");
         return nullptr;
     }
-    return new Texture_ogl(0, textureWidth, textureHeight, texels, renderTarget_);
+    return new Texture_ogl(TEXTURE_2D, textureWidth, textureHeight, texels, renderTarget_);
 }
 
 bool Graphics_ogl::SetTexture(int type, int unit, Texture* texture)
 {
     if (!ready)
         return false;
-    const GLenum target = type == 1 ? gl::TEXTURE_CUBE_MAP : gl::TEXTURE_2D;
-    if (static_cast<unsigned>(unit) > 7) {
+    const GLenum target = type == TEXTURE_CUBE ? gl::TEXTURE_CUBE_MAP : gl::TEXTURE_2D;
+    if (static_cast<unsigned>(unit) >= TEXTURE_UNIT_COUNT) {
         Log("braxGraphics::SetTexture() : (OpenGL Warning) Invalid Texture Unit!");
         return false;
     }
@@ -309,14 +314,14 @@ bool Graphics_ogl::SetBuffer(Buffer* buffer)
     ogl.glDisableClientState(gl::COLOR_ARRAY);
     ogl.glDisableClientState(gl::NORMAL_ARRAY);
     ogl.glDisableClientState(gl::TEXTURE_COORD_ARRAY);
+    // The legacy texture-coordinate arrays of client units 1 to 4 too.
     for (GLenum unit = 1; unit <= 4; ++unit) {
         ogl.glClientActiveTexture(gl::TEXTURE0 + unit);
         ogl.glDisableClientState(gl::TEXTURE_COORD_ARRAY);
     }
     ogl.glClientActiveTexture(gl::TEXTURE0);
-    // Attributes 0 to 9 are the ones a layout can enable.
-    for (GLuint attribute = 0; attribute <= 9; ++attribute)
-        ogl.glDisableVertexAttribArray(attribute);
+    for (int attribute = 0; attribute < ATTRIBUTE_TYPES; ++attribute)
+        ogl.glDisableVertexAttribArray(static_cast<GLuint>(attribute));
     colourActive = false;
     if (boundBuffer) {
         boundBuffer->_Upload();
@@ -324,7 +329,7 @@ bool Graphics_ogl::SetBuffer(Buffer* buffer)
         const VertexElement* element = boundBuffer->GetFormat();
         const int stride = boundBuffer->GetStride();
         for (; element && element->type != END; ++element) {
-            if (element->type >= 0 && element->type <= 9) {
+            if (element->type >= 0 && element->type < ATTRIBUTE_TYPES) {
                 const GLuint index = static_cast<GLuint>(element->type);
                 ogl.glEnableVertexAttribArray(index);
                 ogl.glVertexAttribPointer(index, element->components, gl::FLOAT, 0, stride,
@@ -347,7 +352,7 @@ IndexBuffer* Graphics_ogl::CreateIndexBuffer(int type, int count, bool dynamic)
 {
     if (!ready)
         return nullptr;
-    return new IndexBuffer_ogl(count * (type == 0 ? 2 : 4), type, dynamic);
+    return new IndexBuffer_ogl(count * (type == INDEX_16 ? 2 : 4), type, dynamic);
 }
 
 bool Graphics_ogl::SetIndexBuffer(IndexBuffer* buffer)
@@ -360,11 +365,11 @@ bool Graphics_ogl::SetIndexBuffer(IndexBuffer* buffer)
         return true;
     }
     const int type = buffer->GetType();
-    if (type != 0 && type != 1) {
+    if (type != INDEX_16 && type != INDEX_32) {
         Log("braxGraphics::SetIndexBuffer() : Unrecognized type!");
         return false;
     }
-    indexType = type == 0 ? gl::UNSIGNED_SHORT : gl::UNSIGNED_INT;
+    indexType = type == INDEX_16 ? gl::UNSIGNED_SHORT : gl::UNSIGNED_INT;
     ogl.glBindBuffer(gl::ELEMENT_ARRAY_BUFFER, static_cast<IndexBuffer_ogl*>(buffer)->GetName());
     indexed = true;
     return true;
@@ -382,8 +387,8 @@ Shader* Graphics_ogl::LoadShader(const std::string& vertexFile, const std::strin
     if (!ready)
         return nullptr;
     Shader_ogl* program = new Shader_ogl();
-    program->Load(0, vertexFile);
-    program->Load(2, pixelFile);
+    program->Load(SHADER_VERTEX, vertexFile);
+    program->Load(SHADER_PIXEL, pixelFile);
     program->Finalize();
     return program;
 }
@@ -414,12 +419,12 @@ void Graphics_ogl::_CreateDefaultShaders()
 {
     Log("Graphics::Graphics() :  (OpenGL Message) Creating OpenGL Default shaders!");
     singleTextureProgram = new Shader_ogl();
-    singleTextureProgram->Compile(0, singleTextureVertexSource);
-    singleTextureProgram->Compile(2, singleTextureFragmentSource);
+    singleTextureProgram->Compile(SHADER_VERTEX, singleTextureVertexSource);
+    singleTextureProgram->Compile(SHADER_PIXEL, singleTextureFragmentSource);
     singleTextureProgram->Finalize();
     twoTextureProgram = new Shader_ogl();
-    twoTextureProgram->Compile(0, twoTextureVertexSource);
-    twoTextureProgram->Compile(2, twoTextureFragmentSource);
+    twoTextureProgram->Compile(SHADER_VERTEX, twoTextureVertexSource);
+    twoTextureProgram->Compile(SHADER_PIXEL, twoTextureFragmentSource);
     twoTextureProgram->Finalize();
     Log("Graphics::Graphics() :  (OpenGL Message) OpenGL Default shaders created!");
 }
@@ -461,21 +466,17 @@ bool Graphics_ogl::DrawText(const std::string& text, float x, float y, braxVecto
 {
     if (!ready)
         return false;
-    // Without a font the glyphs would sample nothing and come out as black boxes; the software
-    // device draws nothing then, and so does this one.
     if (!font)
         return true;
-    if (alignment != 1 && alignment != 2)
-        alignment = 0;
     TextVertex* vertices = static_cast<TextVertex*>(textBuffer->Lock());
     const int written = BuildTextQuads(std::string(text), x, y, 1.0f, colour, alignment, vertices);
     textBuffer->Unlock();
-    SetTexture(0, 0, font);
+    SetTexture(TEXTURE_2D, 0, font);
     _ClearSecondUnit();
     SetBuffer(textBuffer);
     SetIndexBuffer(textIndexBuffer);
-    Draw(0, 0, written / 2);
-    SetTexture(0, 0, nullptr);
+    Draw(POLYGON_TRIANGLES, 0, written / 2); // two triangles for each glyph's four vertices
+    SetTexture(TEXTURE_2D, 0, nullptr);
     SetBuffer(nullptr);
     SetIndexBuffer(nullptr);
     return true;
@@ -506,17 +507,16 @@ bool Graphics_ogl::DrawRect(Texture* texture, float x, float y, float w, float h
 {
     if (!ready)
         return false;
-    // A missing picture is not drawn (it would come out black), as on the software device.
     if (!texture)
         return true;
     FillRectQuad(static_cast<QuadVertex*>(quadBuffer->Lock()), x, y, w, h, uLeft, uRight, vTop, vBottom);
     quadBuffer->Unlock();
-    SetTexture(0, 0, texture);
+    SetTexture(TEXTURE_2D, 0, texture);
     _ClearSecondUnit();
     SetBuffer(quadBuffer);
     SetIndexBuffer(quadIndexBuffer);
-    Draw(0, 0, 2);
-    SetTexture(0, 0, nullptr);
+    Draw(POLYGON_TRIANGLES, 0, 2);
+    SetTexture(TEXTURE_2D, 0, nullptr);
     SetBuffer(nullptr);
     SetIndexBuffer(nullptr);
     return true;
@@ -527,12 +527,12 @@ void Graphics_ogl::_ClearSecondUnit()
     // A texture left on unit 1 by a world draw would select the two-texture program and tint the
     // 2D draw; every device clears it for DrawRect and DrawText.
     if (unitBound[1])
-        SetTexture(0, 1, nullptr);
+        SetTexture(TEXTURE_2D, 1, nullptr);
 }
 
 int Graphics_ogl::GetCapabilities()
 {
-    return 6;
+    return SHADER_DEVICE_CAPABILITIES;
 }
 
 Shader* Graphics_ogl::GetCurrentProgram() const

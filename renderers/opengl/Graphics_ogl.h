@@ -16,6 +16,9 @@ class Window;
 // Not here: point sprites (Draw refuses them), cube textures; render targets need framebuffer objects.
 class Graphics_ogl : public Graphics {
 public:
+    // SetTexture takes units 0 to 7 (the game uses 0 and 1).
+    static constexpr unsigned TEXTURE_UNIT_COUNT = 8;
+
     // Takes ownership of the context.
     Graphics_ogl(Window* window, OglContext* context);
     ~Graphics_ogl() override;
@@ -84,7 +87,7 @@ private:
     bool shaderSupport = false;
     bool framebufferSupport = false;
     bool indexed = false;
-    bool unitBound[8] = {};
+    bool unitBound[TEXTURE_UNIT_COUNT] = {};
     float width = 0;
     float height = 0;
     unsigned int indexType = 0;

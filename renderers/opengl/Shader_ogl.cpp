@@ -86,7 +86,7 @@ bool Shader_ogl::Compile(int kind, const std::string& source)
 {
     static const GLenum stageTypes[3] = {gl::VERTEX_SHADER, gl::GEOMETRY_SHADER, gl::FRAGMENT_SHADER};
     static const char* const stageNames[3] = {"Vertex", "Geometry", "Fragment"};
-    if (kind < 0 || kind > 2) {
+    if (kind < SHADER_VERTEX || kind > SHADER_PIXEL) {
         LogSilent("braxShader::Compile() : Invalid Shader Type!");
         return false;
     }
@@ -121,13 +121,14 @@ bool Shader_ogl::Load(int kind, const std::string& fileName)
 
 bool Shader_ogl::Finalize()
 {
-    ogl.glBindAttribLocation(program, 0, "braxPosition");
+    // Each input sits at the attribute index SetBuffer gives its layout element: the type code.
+    ogl.glBindAttribLocation(program, POSITION, "braxPosition");
     CheckGLError("braxShader::Finalize() -> glBindAttribLocation(braxPosition)");
-    ogl.glBindAttribLocation(program, 1, "braxColour");
+    ogl.glBindAttribLocation(program, COLOUR, "braxColour");
     CheckGLError("braxShader::Finalize() -> glBindAttribLocation(braxColour)");
-    ogl.glBindAttribLocation(program, 2, "braxTexCoord0");
+    ogl.glBindAttribLocation(program, TEXCOORD0, "braxTexCoord0");
     CheckGLError("braxShader::Finalize() -> glBindAttribLocation(braxTextCoord0)");
-    ogl.glBindAttribLocation(program, 3, "braxTexCoord1");
+    ogl.glBindAttribLocation(program, TEXCOORD1, "braxTexCoord1");
     CheckGLError("braxShader::Finalize() -> glBindAttribLocation(braxTextCoord1)");
     ogl.glLinkProgram(program);
     CheckGLError("braxShader::Finalize() -> glLinkProgramARB()");

@@ -17,9 +17,9 @@ namespace {
 // Depth mapping of the rasterizer (0 at the near plane, 1 at the far plane): the floats
 // 0x3F8041AB (100 / 99.8), 0xBE4D35DE (-20 / 99.8) and 0xBDCD35DE (-10 / 99.8). The 3D pair
 // maps view depth 0.2 to 0 and 100 to 1; the 2D pair maps z = 0.1 to 0.
-const float depthScale = 1.00200403f;
-const float depthOffset3D = -0.200400800f;
-const float depthOffset2D = -0.100200400f;
+const float DEPTH_SCALE = 1.00200403f;
+const float DEPTH_OFFSET_3D = -0.200400800f;
+const float DEPTH_OFFSET_2D = -0.100200400f;
 
 int _ArrayKind(int elementType)
 {
@@ -112,7 +112,7 @@ void Graphics_pgl::Set3D(braxVector eye, braxVector target, braxVector up, float
 {
     const float f = -1.0f / std::tan(fov / 2.0f);
     const float aspect = static_cast<float>(rasterizer->GetWidth()) / static_cast<float>(rasterizer->GetHeight());
-    rasterizer->SetMatrix(PGL_PROJECTION_MATRIX, PerspectiveProjection(f, aspect, depthScale, depthOffset3D, 1.0f));
+    rasterizer->SetMatrix(PGL_PROJECTION_MATRIX, PerspectiveProjection(f, aspect, DEPTH_SCALE, DEPTH_OFFSET_3D, 1.0f));
     rasterizer->SetMatrix(PGL_VIEW_MATRIX, LookAtViewForward(eye, target, up));
     rasterizer->SetState(PGL_DEPTH_TEST, depthTest ? PGL_ENABLE : PGL_DISABLE);
     rasterizer->SetState(PGL_PROJECTION_MODE, PGL_PERSPECTIVE);
@@ -120,8 +120,8 @@ void Graphics_pgl::Set3D(braxVector eye, braxVector target, braxVector up, float
 
 void Graphics_pgl::Set2D(float right, float bottom)
 {
-    rasterizer->SetMatrix(PGL_PROJECTION_MATRIX,
-                          OrthographicProjection(2.0f / right, -1.0f, -2.0f / bottom, 1.0f, depthScale, depthOffset2D));
+    rasterizer->SetMatrix(PGL_PROJECTION_MATRIX, OrthographicProjection(2.0f / right, -1.0f, -2.0f / bottom, 1.0f,
+                                                                        DEPTH_SCALE, DEPTH_OFFSET_2D));
     rasterizer->SetMatrix(PGL_VIEW_MATRIX, Matrix4());
     rasterizer->SetMatrix(PGL_MODEL_MATRIX, Matrix4());
     rasterizer->SetState(PGL_DEPTH_TEST, PGL_DISABLE);
@@ -219,7 +219,6 @@ bool Graphics_pgl::Draw(int polygonType, int start, int count)
 bool Graphics_pgl::DrawRect(Texture* texture, float x, float y, float w, float h, float uLeft, float uRight,
                             float vTop, float vBottom)
 {
-    // A missing picture is not drawn (the other devices discard untextured pixels too).
     if (!texture)
         return true;
     FillRectQuad(rectVertices, x, y, w, h, uLeft, uRight, vTop, vBottom);
@@ -240,11 +239,8 @@ bool Graphics_pgl::DrawRect(Texture* texture, float x, float y, float w, float h
 
 bool Graphics_pgl::DrawText(const std::string& text, float x, float y, braxVector colour, int alignment)
 {
-    // Without a font there is nothing to draw the glyphs with.
     if (!font)
         return true;
-    if (alignment != 1 && alignment != 2)
-        alignment = 0;
     const int vertices = BuildTextQuads(text, x, y, 1.0f, colour, alignment, textVertices);
     // The pipelines draw later: they read a copy, as the next text reuses these vertices.
     const size_t bytes = sizeof(TextVertex) * static_cast<size_t>(vertices > 0 ? vertices : 0);
@@ -256,7 +252,7 @@ bool Graphics_pgl::DrawText(const std::string& text, float x, float y, braxVecto
     rasterizer->SetTexture(0, _Wrapped(font));
     rasterizer->SetTexture(1, nullptr);
     rasterizer->SetIndexArray(PGL_INDEX_16, nullptr, 2);
-    rasterizer->Draw(PGL_QUADS, 0, vertices / 4);
+    rasterizer->Draw(PGL_QUADS, 0, vertices / 4); // four vertices a glyph
     _UnbindOverlayArrays();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,7 +60,10 @@ TEST(BuildTextQuads, AlignmentAndScaleSetThePenStart)
         {"AB", 1, 1.0f, 87, 184, 97},    // centred: w = 26, half 13
         {"AB", 2, 1.0f, 74, 184, 84},    // right-aligned
         {"ABC", 1, 1.0f, 82, 184, 92},   // w = 36
-        {"AB", 7, 1.0f, 100, 184, 110},  // unknown alignment: left
+        {"AB", 7, 1.0f, 100, 184, 110},  // any value but centred or right-aligned: left
+        {"AB", 3, 1.0f, 100, 184, 110},
+        {"AB", -1, 1.0f, 100, 184, 110},
+        {"AB", INT_MIN, 1.0f, 100, 184, 110},
         {"AB", 0, 2.0f, 100, 168, 120},  // cell 32, advance 20
         {"AB", 1, 1.5f, 81, 176, 96},    // cell 24, advance 15, w = 39, half 19
         {"A\rB", 1, 1.0f, 87, 184, 97},  // a CR or tab draws nothing and takes no width

@@ -34,10 +34,12 @@ TEST(Quads, TextIndicesMakeTwoTrianglesPerGlyph)
     uint16_t indices[12];
     FillTextQuadIndices(indices, 2);
     EXPECT_THAT(indices, ElementsAre(0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4));
-    std::vector<uint16_t> all(256 * 6);
-    FillTextQuadIndices(all.data(), 256);
+    // A device's text index buffer covers every vertex of a full text buffer.
+    EXPECT_EQ(TEXT_MAX_INDICES, 1536);
+    std::vector<uint16_t> all(TEXT_MAX_INDICES);
+    FillTextQuadIndices(all.data(), TEXT_MAX_QUADS);
     EXPECT_EQ(all.back(), 1020);
-    EXPECT_EQ(all[all.size() - 2], 1023);
+    EXPECT_EQ(all[all.size() - 2], TEXT_MAX_VERTICES - 1);
 }
 
 namespace {
