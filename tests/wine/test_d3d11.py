@@ -8,7 +8,8 @@ import unittest
 from bench import Bench, near
 from programs import REPO, program
 
-# Screen pixel (x, y from the top left of the client area) -> colour, as d3d11_scenes draws it:
+# Screen pixel (x, y from the top left of the client area) -> colour, as the scene table's
+# "picture_textured" draws it:
 # a blue square in front of a red one, a checker-textured square, a picture of four texels the
 # right way up, a picture whose transparent left half is not drawn, yellow text.
 GREY, BLUE, RED, GREEN = (63, 63, 63), (0, 0, 255), (255, 0, 0), (0, 255, 0)
@@ -65,7 +66,7 @@ class Direct3D11Test(unittest.TestCase):
         self.assertNotIn("[  FAILED  ]", output)
 
     def _picture(self, renderer):
-        run = self.bench.run(program("d3d11_scenes"), args=[renderer])
+        run = self.bench.run(program("scenes"), args=[renderer, "--show", "picture_textured"])
         window = run.find_window("Zindrel")
         run.wait_for_output(lambda text: "ready" in text, timeout=60)
         self.assertEqual(window.size(), (640, 480))

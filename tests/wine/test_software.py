@@ -1,5 +1,6 @@
-"""The software renderer under Wine: its test picture is right in the frame buffer and, shown
-through Direct2D, on the screen; and the game starts on it."""
+"""The software renderer under Wine: its own checks (its table row, Direct2D in any window and
+without one), a scene table picture shown through Direct2D on the screen, and the game starts on
+it. The scene table itself runs on every row in test_scenes."""
 
 import time
 import unittest
@@ -12,7 +13,8 @@ SOFTWARE_CONFIG = b"graphics_renderer_s software\r\nscreen_windowed 1\r\nscreen_
 GREY, BLUE, RED, GREEN = (63, 63, 63), (0, 0, 255), (255, 0, 0), (0, 255, 0)
 WHITE, YELLOW, CYAN, MAGENTA = (255, 255, 255), (255, 255, 0), (0, 255, 255), (255, 0, 255)
 
-# Screen pixel (x, y from the top left of the client area) -> colour, as software_scenes draws it:
+# Screen pixel (x, y from the top left of the client area) -> colour, as the scene table's
+# "picture_coloured" draws it:
 # a blue square in front of a grey wall (depth test), a textured square, a 2D picture of four
 # texels the right way up and yellow text.
 EXPECTED = {
@@ -28,13 +30,14 @@ EXPECTED = {
 class SoftwareScenesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.scenes = program("software_scenes")
+        cls.checks = program("software_checks")
+        cls.scenes = program("scenes")
         cls.game = program("game")
         cls.bench = Bench()
         cls.addClassCleanup(cls.bench.close)
 
     def test_picture_and_direct2d_failures_checked_in_the_program(self):
-        run = self.bench.run(self.scenes, timeout=120)
+        run = self.bench.run(self.checks, timeout=120)
         code = run.wait(timeout=120)
         output = run.stdout().replace("\r\n", "\n")
         self.assertEqual(code, 0, output + run.stderr())
@@ -42,7 +45,7 @@ class SoftwareScenesTest(unittest.TestCase):
             self.assertIn("PASS %s\n" % name, output)
 
     def test_presented_frame_reaches_the_screen(self):
-        run = self.bench.run(self.scenes, args=["--show"])
+        run = self.bench.run(self.scenes, args=["software", "--show", "picture_coloured"])
         window = run.find_window("Zindrel")
         run.wait_for_output(lambda text: "ready" in text, timeout=30)
         self.assertEqual(window.size(), (640, 480))

@@ -1,0 +1,93 @@
+// Draws every test picture of the scene table through one renderer-table row in a 640 x 480
+// window and checks what the device drew (read back before Present) against the pixels the table
+// expects of that row; the end-to-end test runs it once per row.
+//
+//   scenes.exe RENDERER               runs every scene; one "PASS RENDERER/name" or
+//                                     "FAIL RENDERER/name: why" line each, then the log check;
+//                                     exit code = number of failures
+//   scenes.exe RENDERER --show NAME   draws scene NAME every frame until the window closes (for
+//                                     screenshots); prints "ready" after the first frame
+#include "tests/windows/SceneTable.h" // first: see Graphics_d3d11.h on DrawText
+
+#include "engine/Window.h"
+#include "engine/graphics/RendererTable.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace braxGame;
+
+namespace {
+
+int Report(const SceneRow& row, const std::string& name, const std::string& failure)
+{
+    if (failure.empty())
+        std::printf("PASS %s/%s\n", row.renderer, name.c_str());
+    else
+        std::printf("FAIL %s/%s: %s\n", row.renderer, name.c_str(), failure.c_str());
+    std::fflush(stdout);
+    return failure.empty() ? 0 : 1;
+}
+
+// Lines of the log that report an error or a warning.
+std::string LoggedTrouble()
+{
+    std::ifstream log("Log.txt");
+    std::string line, trouble;
+    while (std::getline(log, line))
+        if (line.find("Error") != std::string::npos || line.find("Warning") != std::string::npos)
+            trouble += line + "; ";
+    return trouble;
+}
+
+int Show(Window& window, Graphics& graphics, const Scene& scene)
+{
+    bool announced = false;
+    while (window.Update(true)) {
+        DrawScene(scene, graphics);
+        graphics.Present();
+        if (!announced) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            announced = true;
+        }
+        Sleep(10);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const SceneRow* row = argc >= 2 ? FindSceneRow(argv[1]) : nullptr;
+    const bool show = argc == 4 && std::strcmp(argv[2], "--show") == 0;
+    const Scene* shown = show ? FindScene(argv[3]) : nullptr;
+    if (!row || (argc != 2 && !shown)) {
+        std::printf("usage: scenes RENDERER [--show NAME]\n");
+        return 2;
+    }
+    const int index = FindRenderer(row->renderer);
+    std::unique_ptr<Window> window(Window::Create(SCENE_WIDTH, SCENE_HEIGHT, false, rendererTable[index].windowFlag));
+    window->SetTitle("Zindrel");
+    std::unique_ptr<Graphics> graphics(CreateRenderer(window.get(), static_cast<unsigned>(index)));
+    if (shown)
+        return Show(*window, *graphics, *shown);
+
+    int failures = 0;
+    for (const Scene& scene : Scenes()) {
+        window->Update(true);
+        DrawScene(scene, *graphics);
+        const Frame frame = ReadFrame(*graphics);
+        failures += Report(*row, scene.name, CheckScene(scene, *row, *graphics, frame));
+        graphics->Present();
+    }
+    graphics.reset();
+    failures += Report(*row, "log", LoggedTrouble());
+    return failures;
+}
