@@ -37,7 +37,10 @@ namespace {
 
 const Rgba GREY = {63, 63, 63, 255}, BLUE = {0, 0, 255, 255}, RED = {255, 0, 0, 255}, GREEN = {0, 255, 0, 255},
            WHITE = {255, 255, 255, 255}, YELLOW = {255, 255, 0, 255}, CYAN = {0, 255, 255, 255},
-           MAGENTA = {255, 0, 255, 255}, ORANGE = {255, 128, 0, 255}, OLIVE = {128, 128, 0, 255};
+           MAGENTA = {255, 0, 255, 255}, ORANGE = {255, 128, 0, 255}, OLIVE = {128, 128, 0, 255},
+           BLACK = {0, 0, 0, 255};
+// What a glyph pixel may lose to a blend with its neighbours: 40 % of the text colour.
+const int FONT_BLEND = 102;
 
 // The same colours as texels.
 const uint32_t GREY_TEXEL = 0xFF3F3F3Fu, BLUE_TEXEL = 0xFF0000FFu, RED_TEXEL = 0xFFFF0000u,
@@ -48,6 +51,12 @@ const std::vector<uint32_t> FOUR_TEXELS = {RED_TEXEL, GREEN_TEXEL, BLUE_TEXEL, W
 const std::vector<uint32_t> CHECKER = {YELLOW_TEXEL, CYAN_TEXEL, MAGENTA_TEXEL, WHITE_TEXEL};
 
 const float QUARTER_TURN = 1.5707964f;
+
+// The reasons rows differ, each said once.
+const char* const SPANS_ROUND_DOWN =
+    "the software spans multiply colours as (a x b) >> 8, which can take a full channel down by one";
+const char* const OPENGL_FONT_BLEND = "OpenGL samples the mipmapped font with the driver's largest anisotropy, "
+                                      "which llvmpipe turns into a blend of neighbouring texels (see the text scene)";
 
 Buffer* MakeBuffer(Graphics& g, const VertexElement* layout, int stride, const void* vertices, int count,
                    bool dynamic = false)
@@ -103,9 +112,9 @@ void DrawRectTexture(Graphics& g)
     g.DrawRect(t.get(), 100, 100, 200, 200, 0, 1, 0, 1);
 }
 
-// Every pixel of the rectangle and a border of four around it. `seams` picks the pixels beside a
-// texel edge (and the rectangle's own edges).
-std::vector<ExpectedPixel> RectTexturePixels(bool seamsOnly)
+// Every pixel of the rectangle and a border of four around it, at the given tolerance; with
+// looseSeams the pixels beside a texel edge (and the rectangle's own edges) are not compared.
+std::vector<ExpectedPixel> RectTexturePixels(int tolerance, bool looseSeams)
 {
     std::vector<ExpectedPixel> pixels;
     auto nearEdge = [](int v) { return std::abs(v - 100) <= 1 || std::abs(v - 200) <= 1 || std::abs(v - 300) <= 1; };
@@ -114,10 +123,8 @@ std::vector<ExpectedPixel> RectTexturePixels(bool seamsOnly)
             Rgba expected = CLEAR;
             if (x >= 100 && x < 300 && y >= 100 && y < 300)
                 expected = y >= 200 ? (x < 200 ? RED : GREEN) : (x < 200 ? BLUE : WHITE);
-            if (!seamsOnly)
-                pixels.push_back(FromBottom(x, y, expected, 0));
-            else if (nearEdge(x) || nearEdge(y))
-                pixels.push_back(FromBottom(x, y, expected, ANY_COLOUR));
+            const bool loose = looseSeams && (nearEdge(x) || nearEdge(y));
+            pixels.push_back(FromBottom(x, y, expected, loose ? ANY_COLOUR : tolerance));
         }
     return pixels;
 }
@@ -415,10 +422,11 @@ std::vector<Scene> MakeScenes()
     std::vector<Scene> scenes;
     scenes.push_back({"clear", DrawClear, ClearEverywhere(), nullptr, nullptr, "", {}});
 
-    scenes.push_back({"rect_texture", DrawRectTexture, RectTexturePixels(false), nullptr, nullptr, "",
-                      {{"software", "the software sampler's fixed-point texel position can put a texel edge one "
-                                    "pixel over",
-                        RectTexturePixels(true), ""}}});
+    scenes.push_back({"rect_texture", DrawRectTexture, RectTexturePixels(0, false), nullptr, nullptr, "",
+                      {{"software",
+                        "the software spans can take a full channel down by one, and the software sampler's "
+                        "fixed-point texel position puts a texel edge one pixel over",
+                        RectTexturePixels(1, true)}}});
 
     scenes.push_back({"text", DrawTextScene, {}, CheckGlyph, nullptr, "", {}});
 
@@ -431,31 +439,46 @@ std::vector<Scene> MakeScenes()
 
     scenes.push_back({"vertex_colour", DrawVertexColour,
                       {FromBottom(450, 150, BLUE, 1), FromBottom(450, 300, ORANGE, 1), FromBottom(450, 225, CLEAR, 1)},
-                      nullptr, nullptr, "", {}});
+                      nullptr, nullptr, "",
+                      {{"software", SPANS_ROUND_DOWN, {FromBottom(450, 300, ORANGE, 2)}}}});
 
     scenes.push_back({"two_textures", DrawTwoTextures,
                       {FromBottom(150, 350, OLIVE, 2), FromBottom(300, 350, ORANGE, 1)}, nullptr, nullptr, "", {}});
 
     scenes.push_back({"alpha_discard", DrawAlphaDiscard,
                       {FromBottom(150, 150, CLEAR, 1), FromBottom(250, 150, WHITE, 0)}, nullptr, nullptr, "",
-                      {{"software", "the software alpha test writes every pixel above 0x0F000000",
-                        {FromBottom(150, 150, WHITE, 0)}, ""}}});
+                      {{"software",
+                        "the software alpha test writes every pixel above 0x0F000000 (and its spans round down)",
+                        {FromBottom(150, 150, WHITE, 1), FromBottom(250, 150, WHITE, 1)}}}});
 
-    scenes.push_back({"picture_coloured", DrawColouredPicture,
-                      {{320, 240, BLUE, 2},   {280, 200, BLUE, 2},   {360, 280, BLUE, 2},    {5, 5, GREY, 2},
-                       {630, 470, GREY, 2},   {320, 180, GREY, 2},   {320, 300, GREY, 2},    {205, 222, YELLOW, 2},
-                       {243, 222, CYAN, 2},   {205, 258, MAGENTA, 2}, {243, 258, WHITE, 2},  {70, 365, RED, 2},
-                       {170, 365, GREEN, 2},  {70, 435, BLUE, 2},    {170, 435, WHITE, 2},   {10, 400, GREY, 2},
-                       {404, 21, YELLOW, 2},  {404, 22, YELLOW, 2},  {400, 24, GREY, 2},     {409, 22, GREY, 2}},
-                      nullptr, nullptr, "", {}});
+    scenes.push_back(
+        {"picture_coloured", DrawColouredPicture,
+         {{320, 240, BLUE, 2},  {280, 200, BLUE, 2},    {360, 280, BLUE, 2},  {5, 5, GREY, 2},      {630, 470, GREY, 2},
+          {320, 180, GREY, 2},  {320, 300, GREY, 2},    {205, 222, YELLOW, 2}, {243, 222, CYAN, 2}, {205, 258, MAGENTA, 2},
+          {243, 258, WHITE, 2}, {70, 365, RED, 2},      {170, 365, GREEN, 2}, {70, 435, BLUE, 2},   {170, 435, WHITE, 2},
+          {10, 400, GREY, 2},   {404, 21, YELLOW, 2},   {404, 22, YELLOW, 2}, {400, 24, GREY, 2},   {409, 22, GREY, 2}},
+         nullptr, nullptr, "",
+         {{"opengl3.0",
+           "OpenGL's built-in programs sample unit 0 even when it is empty, which reads as opaque black: "
+           "the untextured squares come out black",
+           {{320, 240, BLACK, 0}, {280, 200, BLACK, 0}, {360, 280, BLACK, 0}, {5, 5, BLACK, 0}, {630, 470, BLACK, 0},
+            {320, 180, BLACK, 0}, {320, 300, BLACK, 0}, {10, 400, BLACK, 0}, {400, 24, BLACK, 0}}},
+          {"opengl3.0", OPENGL_FONT_BLEND,
+           {{404, 21, YELLOW, FONT_BLEND}, {404, 22, YELLOW, FONT_BLEND}, {409, 22, BLACK, FONT_BLEND}}},
+          {"direct3d11",
+           "Direct3D 11's built-in programs sample unit 0 even when it is empty, which reads as zero and is "
+           "discarded: the untextured squares are not drawn",
+           {{320, 240, CLEAR, 1}, {280, 200, CLEAR, 1}, {360, 280, CLEAR, 1}, {5, 5, CLEAR, 1}, {630, 470, CLEAR, 1},
+            {320, 180, CLEAR, 1}, {320, 300, CLEAR, 1}, {10, 400, CLEAR, 1}, {400, 24, CLEAR, 1}, {409, 22, CLEAR, 1}},
+           "", "Unable to make Input layout!"}}});
 
-    scenes.push_back({"picture_textured", DrawTexturedPicture,
-                      {{320, 240, BLUE, 2},  {280, 200, BLUE, 2},   {320, 170, RED, 2},     {400, 240, RED, 2},
-                       {5, 5, GREY, 2},      {630, 300, GREY, 2},   {320, 340, GREY, 2},    {125, 220, YELLOW, 2},
-                       {155, 220, CYAN, 2},  {125, 260, MAGENTA, 2}, {155, 260, WHITE, 2},  {70, 365, RED, 2},
-                       {170, 365, GREEN, 2}, {70, 435, BLUE, 2},    {170, 435, WHITE, 2},   {470, 430, GREY, 2},
-                       {570, 430, CYAN, 2},  {404, 21, YELLOW, 2},  {400, 24, GREY, 2}},
-                      nullptr, nullptr, "", {}});
+    scenes.push_back(
+        {"picture_textured", DrawTexturedPicture,
+         {{320, 240, BLUE, 2},   {280, 200, BLUE, 2},  {320, 170, RED, 2},      {400, 240, RED, 2},   {5, 5, GREY, 2},
+          {630, 300, GREY, 2},   {320, 340, GREY, 2},  {125, 220, YELLOW, 2},   {155, 220, CYAN, 2},  {125, 260, MAGENTA, 2},
+          {155, 260, WHITE, 2},  {70, 365, RED, 2},    {170, 365, GREEN, 2},    {70, 435, BLUE, 2},   {170, 435, WHITE, 2},
+          {470, 430, GREY, 2},   {570, 430, CYAN, 2},  {404, 21, YELLOW, 2},    {400, 24, GREY, 2}},
+         nullptr, nullptr, "", {{"opengl3.0", OPENGL_FONT_BLEND, {{404, 21, YELLOW, FONT_BLEND}}}}});
 
     scenes.push_back({"render_target", DrawClear, {}, nullptr, RenderTargetAnswers,
                       "render target made: yes; binding it: no; the back buffer: no; an ordinary texture: yes",
@@ -464,10 +487,16 @@ std::vector<Scene> MakeScenes()
                         {},
                         "render target made: no; binding it: no; the back buffer: no; an ordinary texture: no"}}});
 
-    scenes.push_back({"texture_units", DrawClear, {}, nullptr, TextureUnitAnswers, "unit 0: yes; unit 1: yes; unit 2: no",
-                      {}});
+    scenes.push_back({"texture_units", DrawClear, {}, nullptr, TextureUnitAnswers,
+                      "unit 0: yes; unit 1: yes; unit 2: no",
+                      {{"software", "the software device has units 0 and 1", {}, "", "Invalid Texture Unit!"},
+                       {"opengl3.0", "OpenGL binds units 0 to 7", {}, "unit 0: yes; unit 1: yes; unit 2: yes"},
+                       {"direct3d11", "Direct3D 11 has units 0 and 1", {}, "", "Invalid texture unit 2!"}}});
 
-    scenes.push_back({"point_sprites", DrawClear, {}, nullptr, PointSpriteAnswers, "capability: yes; drawn: yes", {}});
+    scenes.push_back({"point_sprites", DrawClear, {}, nullptr, PointSpriteAnswers, "capability: yes; drawn: yes",
+                      {{"opengl3.0", "no point sprites in OpenGL", {}, "capability: no; drawn: no"},
+                       {"direct3d11", "no point sprites in Direct3D 11: the sprite size element is left out", {},
+                        "capability: no; drawn: no", "Direct3D11 Warning"}}});
     return scenes;
 }
 
@@ -536,5 +565,39 @@ std::string CheckScene(const Scene& scene, const SceneRow& row, Graphics& graphi
         if (got != answer)
             failures += "answered \"" + got + "\", expected \"" + answer + "\"";
     }
+    return failures;
+}
+
+std::vector<std::string> TroubleLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        std::string line = log.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find("Error") != std::string::npos || line.find("Warning") != std::string::npos)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string CheckLogged(const Scene& scene, const SceneRow& row, const std::string& added)
+{
+    std::string expected;
+    for (const RowDifference& difference : scene.differences)
+        if (std::string(difference.renderer) == row.renderer && !difference.logged.empty())
+            expected = difference.logged;
+    const std::vector<std::string> lines = TroubleLines(added);
+    std::string failures;
+    for (const std::string& line : lines)
+        if (expected.empty() || line.find(expected) == std::string::npos)
+            failures += "logged \"" + line + "\"; ";
+    if (!expected.empty() && lines.empty())
+        failures += "nothing logged with \"" + expected + "\"";
     return failures;
 }

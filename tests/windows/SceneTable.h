@@ -33,12 +33,15 @@ struct ExpectedPixel {
 };
 
 // Where one row shows the scene otherwise than the others, and why. Its pixels replace the
-// scene's at the same positions (and add the others); a non-empty answer replaces the scene's.
+// scene's at the same positions (and add the others); a non-empty answer replaces the scene's;
+// logged is what every error or warning line the scene adds to that row's log holds (without
+// it, and on the other rows, the scene must add none).
 struct RowDifference {
     const char* renderer;
     const char* why;
-    std::vector<ExpectedPixel> pixels;
-    std::string answer;
+    std::vector<ExpectedPixel> pixels = {};
+    std::string answer = {};
+    std::string logged = {};
 };
 
 struct Scene {
@@ -61,6 +64,10 @@ const Scene* FindScene(const std::string& name);
 void DrawScene(const Scene& scene, braxGame::Graphics& graphics);
 // What is wrong with the scene's frame (and answer) on the row; empty when nothing.
 std::string CheckScene(const Scene& scene, const SceneRow& row, braxGame::Graphics& graphics, const Frame& frame);
+// What is wrong with the log lines the scene added on the row (drawing and checking it).
+std::string CheckLogged(const Scene& scene, const SceneRow& row, const std::string& added);
+// The error and warning lines of a log text.
+std::vector<std::string> TroubleLines(const std::string& log);
 
 // A texture filled through Lock and Unlock with 0xAARRGGBB words (left empty when it cannot lock).
 braxGame::Texture* MakeTexture(braxGame::Graphics& graphics, int width, int height,

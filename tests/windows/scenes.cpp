@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 using namespace braxGame;
@@ -34,15 +35,12 @@ int Report(const SceneRow& row, const std::string& name, const std::string& fail
     return failure.empty() ? 0 : 1;
 }
 
-// Lines of the log that report an error or a warning.
-std::string LoggedTrouble()
+std::string ReadLog()
 {
-    std::ifstream log("Log.txt");
-    std::string line, trouble;
-    while (std::getline(log, line))
-        if (line.find("Error") != std::string::npos || line.find("Warning") != std::string::npos)
-            trouble += line + "; ";
-    return trouble;
+    std::ifstream in("Log.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 int Show(Window& window, Graphics& graphics, const Scene& scene)
@@ -79,15 +77,26 @@ int main(int argc, char** argv)
     if (shown)
         return Show(*window, *graphics, *shown);
 
+    // Each scene answers for the log lines it adds; the rest of the log (starting and ending the
+    // device) holds no error or warning.
+    std::string unexplained = ReadLog();
     int failures = 0;
     for (const Scene& scene : Scenes()) {
         window->Update(true);
+        const size_t before = ReadLog().size();
         DrawScene(scene, *graphics);
         const Frame frame = ReadFrame(*graphics);
-        failures += Report(*row, scene.name, CheckScene(scene, *row, *graphics, frame));
+        std::string failure = CheckScene(scene, *row, *graphics, frame);
         graphics->Present();
+        failure += CheckLogged(scene, *row, ReadLog().substr(before));
+        failures += Report(*row, scene.name, failure);
     }
+    const size_t before = ReadLog().size();
     graphics.reset();
-    failures += Report(*row, "log", LoggedTrouble());
+    unexplained += ReadLog().substr(before);
+    std::string trouble;
+    for (const std::string& line : TroubleLines(unexplained))
+        trouble += line + "; ";
+    failures += Report(*row, "log", trouble);
     return failures;
 }
