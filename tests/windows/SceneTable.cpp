@@ -523,13 +523,9 @@ void DrawScene(const Scene& scene, Graphics& graphics)
     scene.draw(graphics);
 }
 
-std::string CheckScene(const Scene& scene, const SceneRow& row, Graphics& graphics, const Frame& frame)
+std::vector<ExpectedPixel> ExpectedPixels(const Scene& scene, const SceneRow& row)
 {
-    if (frame.width != SCENE_WIDTH || frame.height != SCENE_HEIGHT)
-        return "the frame read back is " + std::to_string(frame.width) + " x " + std::to_string(frame.height);
-    // The row's own pixels replace the scene's at the same positions.
     std::vector<ExpectedPixel> pixels = scene.pixels;
-    std::string answer = scene.answer;
     for (const RowDifference& difference : scene.differences) {
         if (std::string(difference.renderer) != row.renderer)
             continue;
@@ -543,24 +539,34 @@ std::string CheckScene(const Scene& scene, const SceneRow& row, Graphics& graphi
             if (!replaced)
                 pixels.push_back(own);
         }
-        if (!difference.answer.empty())
-            answer = difference.answer;
     }
+    for (ExpectedPixel& p : pixels)
+        if (p.colour.r < 0)
+            p.colour = row.clear;
+    return pixels;
+}
 
+std::string CheckScene(const Scene& scene, const SceneRow& row, Graphics& graphics, const Frame& frame)
+{
+    if (frame.width != SCENE_WIDTH || frame.height != SCENE_HEIGHT)
+        return "the frame read back is " + std::to_string(frame.width) + " x " + std::to_string(frame.height);
     std::string failures;
     int count = 0;
-    for (const ExpectedPixel& p : pixels) {
-        const Rgba expected = p.colour.r < 0 ? row.clear : p.colour;
+    for (const ExpectedPixel& p : ExpectedPixels(scene, row)) {
         const Rgba got = frame.At(p.x, p.y);
-        if (!NearColour(got, expected, p.tolerance) && ++count <= 8)
+        if (!NearColour(got, p.colour, p.tolerance) && ++count <= 8)
             failures += "pixel " + std::to_string(p.x) + "," + std::to_string(p.y) + " is " + ToString(got) +
-                        ", expected " + ToString(expected) + "; ";
+                        ", expected " + ToString(p.colour) + "; ";
     }
     if (count)
         failures = std::to_string(count) + " pixels differ: " + failures;
     if (scene.rule)
         failures += scene.rule(frame, row.clear);
     if (scene.probe) {
+        std::string answer = scene.answer;
+        for (const RowDifference& difference : scene.differences)
+            if (std::string(difference.renderer) == row.renderer && !difference.answer.empty())
+                answer = difference.answer;
         const std::string got = scene.probe(graphics);
         if (got != answer)
             failures += "answered \"" + got + "\", expected \"" + answer + "\"";

@@ -62,6 +62,9 @@ const Scene* FindScene(const std::string& name);
 
 // The frame of a scene on any device: the camera reset to 2D, the clear, the picture.
 void DrawScene(const Scene& scene, braxGame::Graphics& graphics);
+// The pixels the scene must show on the row: its own with the row's differences applied, CLEAR
+// replaced by the row's clear colour.
+std::vector<ExpectedPixel> ExpectedPixels(const Scene& scene, const SceneRow& row);
 // What is wrong with the scene's frame (and answer) on the row; empty when nothing.
 std::string CheckScene(const Scene& scene, const SceneRow& row, braxGame::Graphics& graphics, const Frame& frame);
 // What is wrong with the log lines the scene added on the row (drawing and checking it).

@@ -6,7 +6,9 @@
 //                                     "FAIL RENDERER/name: why" line each, then the log check;
 //                                     exit code = number of failures
 //   scenes.exe RENDERER --show NAME   draws scene NAME every frame until the window closes (for
-//                                     screenshots); prints "ready" after the first frame
+//                                     screenshots); prints the pixels the row must show, one
+//                                     "expect X Y R G B TOLERANCE" line each, then "ready" after
+//                                     the first frame
 #include "tests/windows/SceneTable.h" // first: see Graphics_d3d11.h on DrawText
 
 #include "engine/Window.h"
@@ -43,8 +45,10 @@ std::string ReadLog()
     return text.str();
 }
 
-int Show(Window& window, Graphics& graphics, const Scene& scene)
+int Show(Window& window, Graphics& graphics, const Scene& scene, const SceneRow& row)
 {
+    for (const ExpectedPixel& p : ExpectedPixels(scene, row))
+        std::printf("expect %d %d %d %d %d %d\n", p.x, p.y, p.colour.r, p.colour.g, p.colour.b, p.tolerance);
     bool announced = false;
     while (window.Update(true)) {
         DrawScene(scene, graphics);
@@ -75,7 +79,7 @@ int main(int argc, char** argv)
     window->SetTitle("Zindrel");
     std::unique_ptr<Graphics> graphics(CreateRenderer(window.get(), static_cast<unsigned>(index)));
     if (shown)
-        return Show(*window, *graphics, *shown);
+        return Show(*window, *graphics, *shown, *row);
 
     // Each scene answers for the log lines it adds; the rest of the log (starting and ending the
     // device) holds no error or warning.

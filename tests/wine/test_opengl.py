@@ -7,6 +7,7 @@ import unittest
 
 from bench import Bench, near
 from programs import program
+from shown_scene import ShownScene
 
 OPENGL_CONFIG = b"graphics_renderer_s opengl3.0\r\nscreen_windowed 1\r\nscreen_width 640\r\nscreen_height 480\r\n"
 CLEAR = (128, 128, 255)
@@ -58,20 +59,13 @@ class OpenGLScenesTest(unittest.TestCase):
             self.assertIn("PASS %s\n" % name, output)
 
     def test_presented_picture_reaches_the_screen_upright(self):
-        run = self.bench.run(self.scenes, args=["opengl3.0", "--show", "rect_texture"])
-        window = run.find_window("Zindrel")
-        run.wait_for_output(lambda text: "ready" in text)
-        self.assertEqual(window.size(), (640, 480))
-        # The rectangle covers x and y 100 to 299 of the 2D space (y up); screen rows run down.
-        expected = {(150, 229): (255, 0, 0), (250, 229): (0, 255, 0), (150, 329): (0, 0, 255),
-                    (250, 329): (255, 255, 255), (50, 50): CLEAR, (400, 400): CLEAR}
-        for attempt in range(50):
-            shot = window.screenshot()
-            if all(near(shot.pixel(x, y), colour, 1) for (x, y), colour in expected.items()):
-                break
-        for (x, y), colour in expected.items():
-            self.assertTrue(near(shot.pixel(x, y), colour, 1), "%d,%d: %r" % (x, y, shot.pixel(x, y)))
-        run.kill()
+        # The scene table's "rect_texture": four texels over x and y 100 to 299 of the 2D space
+        # (y up), red and green on top; screen rows run down.
+        shown = ShownScene(self.bench, "opengl3.0", "rect_texture")
+        self.assertEqual(shown.window.size(), (640, 480))
+        self.assertGreater(len(shown.expected), 40000)
+        self.assertEqual(shown.mismatches(shown.settled_screenshot())[:8], [])
+        shown.run.kill()
 
     def shown_picture(self, scene, renderer):
         """The window's picture once the first frame is on the screen."""
