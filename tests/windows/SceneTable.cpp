@@ -258,6 +258,27 @@ void SetPictureCamera(Graphics& g)
     g.SetIndexBuffer(nullptr);
 }
 
+// The 3D part of the two full pictures: a near square, a far one drawn after it (the depth test
+// keeps the near one in front) and a checker-textured square, each with its texture on unit 0
+// (none for null) and unit 1 empty.
+struct PictureSquare {
+    Buffer* buffer;
+    Texture* texture;
+};
+void DrawPicture3D(Graphics& g, const std::vector<PictureSquare>& squares, int triangles)
+{
+    SetPictureCamera(g);
+    g.SetTexture(TEXTURE_2D, 1, nullptr);
+    for (const PictureSquare& square : squares) {
+        g.SetTexture(TEXTURE_2D, 0, square.texture);
+        g.SetBuffer(square.buffer);
+        g.Draw(POLYGON_TRIANGLES, 0, triangles);
+    }
+    g.SetTexture(TEXTURE_2D, 0, nullptr);
+    g.SetBuffer(nullptr);
+    g.End3D();
+}
+
 // The 2D part of the two full pictures: four texels the right way up (screen x 20-220, y 339-459)
 // and yellow text from row 20.
 void DrawPicture2D(Graphics& g, Texture* picture, Texture* halfClear)
@@ -301,19 +322,8 @@ void DrawColouredPicture(Graphics& g)
     std::unique_ptr<Texture> checker(MakeTexture(g, 2, 2, CHECKER));
     std::unique_ptr<Texture> picture(MakeTexture(g, 2, 2, FOUR_TEXELS));
 
-    SetPictureCamera(g);
-    g.SetTexture(TEXTURE_2D, 0, nullptr);
-    g.SetTexture(TEXTURE_2D, 1, nullptr);
-    g.SetBuffer(nearBuffer.get());
-    g.Draw(POLYGON_TRIANGLES, 0, 2);
-    g.SetBuffer(farBuffer.get()); // behind the blue square: the depth test keeps blue
-    g.Draw(POLYGON_TRIANGLES, 0, 2);
-    g.SetTexture(TEXTURE_2D, 0, checker.get());
-    g.SetBuffer(texturedBuffer.get());
-    g.Draw(POLYGON_TRIANGLES, 0, 2);
-    g.SetTexture(TEXTURE_2D, 0, nullptr);
-    g.SetBuffer(nullptr);
-    g.End3D();
+    DrawPicture3D(g, {{nearBuffer.get(), nullptr}, {farBuffer.get(), nullptr}, {texturedBuffer.get(), checker.get()}},
+                  2);
     DrawPicture2D(g, picture.get(), nullptr);
 }
 
@@ -351,20 +361,8 @@ void DrawTexturedPicture(Graphics& g)
 
     g.Set2D(SCENE_WIDTH - 1, SCENE_HEIGHT - 1);
     g.DrawRect(grey.get(), 0, 0, SCENE_WIDTH, SCENE_HEIGHT, 0, 1, 0, 1);
-    SetPictureCamera(g);
-    g.SetTexture(TEXTURE_2D, 1, nullptr);
-    g.SetTexture(TEXTURE_2D, 0, blue.get());
-    g.SetBuffer(nearBuffer.get());
-    g.Draw(POLYGON_TRIANGLES, 0, 4);
-    g.SetTexture(TEXTURE_2D, 0, red.get());
-    g.SetBuffer(farBuffer.get()); // behind the blue square: the depth test keeps blue
-    g.Draw(POLYGON_TRIANGLES, 0, 4);
-    g.SetTexture(TEXTURE_2D, 0, checker.get());
-    g.SetBuffer(texturedBuffer.get());
-    g.Draw(POLYGON_TRIANGLES, 0, 4);
-    g.SetTexture(TEXTURE_2D, 0, nullptr);
-    g.SetBuffer(nullptr);
-    g.End3D();
+    DrawPicture3D(g, {{nearBuffer.get(), blue.get()}, {farBuffer.get(), red.get()}, {texturedBuffer.get(), checker.get()}},
+                  4);
     DrawPicture2D(g, picture.get(), halfClear.get());
 }
 

@@ -8,10 +8,10 @@
 
 #include "engine/Window.h"
 #include "engine/graphics/RendererTable.h"
+#include "tests/windows/CheckReport.h"
 
-#include <cstdio>
-#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 using namespace braxGame;
@@ -50,16 +50,14 @@ std::string TextureSizes(Graphics& g)
     return failures;
 }
 
-int LogErrors()
+// The log's lines that report an error.
+std::string LoggedErrors()
 {
-    std::ifstream log("Log.txt");
-    std::string line;
-    int errors = 0;
+    std::istringstream log(ReadLog());
+    std::string line, errors;
     while (std::getline(log, line))
-        if (line.find("Error") != std::string::npos) {
-            std::printf("log: %s\n", line.c_str());
-            ++errors;
-        }
+        if (line.find("Error") != std::string::npos)
+            errors += line + "; ";
     return errors;
 }
 
@@ -72,16 +70,8 @@ int main()
     window->SetTitle("Zindrel");
     std::unique_ptr<Graphics> graphics(CreateRenderer(window.get(), static_cast<unsigned>(row)));
     window->Update(true);
-    const std::string failure = TextureSizes(*graphics);
-    if (failure.empty())
-        std::printf("PASS texture_sizes\n");
-    else
-        std::printf("FAIL texture_sizes: %s\n", failure.c_str());
+    int failures = Report("texture_sizes", TextureSizes(*graphics));
     graphics.reset();
-    const int logErrors = LogErrors();
-    if (logErrors == 0)
-        std::printf("PASS log\n");
-    else
-        std::printf("FAIL log: %d error lines\n", logErrors);
-    return (failure.empty() ? 0 : 1) + (logErrors ? 1 : 0);
+    failures += Report("log", LoggedErrors());
+    return failures;
 }

@@ -13,37 +13,18 @@
 
 #include "engine/Window.h"
 #include "engine/graphics/RendererTable.h"
+#include "tests/windows/CheckReport.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 using namespace braxGame;
 
 namespace {
-
-int Report(const SceneRow& row, const std::string& name, const std::string& failure)
-{
-    if (failure.empty())
-        std::printf("PASS %s/%s\n", row.renderer, name.c_str());
-    else
-        std::printf("FAIL %s/%s: %s\n", row.renderer, name.c_str(), failure.c_str());
-    std::fflush(stdout);
-    return failure.empty() ? 0 : 1;
-}
-
-std::string ReadLog()
-{
-    std::ifstream in("Log.txt", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 int Show(Window& window, Graphics& graphics, const Scene& scene, const SceneRow& row)
 {
@@ -93,7 +74,7 @@ int main(int argc, char** argv)
         std::string failure = CheckScene(scene, *row, *graphics, frame);
         graphics->Present();
         failure += CheckLogged(scene, *row, ReadLog().substr(before));
-        failures += Report(*row, scene.name, failure);
+        failures += Report(std::string(row->renderer) + "/" + scene.name, failure);
     }
     const size_t before = ReadLog().size();
     graphics.reset();
@@ -101,6 +82,6 @@ int main(int argc, char** argv)
     std::string trouble;
     for (const std::string& line : TroubleLines(unexplained))
         trouble += line + "; ";
-    failures += Report(*row, "log", trouble);
+    failures += Report(std::string(row->renderer) + "/log", trouble);
     return failures;
 }
