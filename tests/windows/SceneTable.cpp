@@ -361,7 +361,9 @@ void DrawTexturedPicture(Graphics& g)
 
     g.Set2D(SCENE_WIDTH - 1, SCENE_HEIGHT - 1);
     g.DrawRect(grey.get(), 0, 0, SCENE_WIDTH, SCENE_HEIGHT, 0, 1, 0, 1);
-    DrawPicture3D(g, {{nearBuffer.get(), blue.get()}, {farBuffer.get(), red.get()}, {texturedBuffer.get(), checker.get()}},
+    DrawPicture3D(g,
+                  {{nearBuffer.get(), blue.get()}, {farBuffer.get(), red.get()},
+                   {texturedBuffer.get(), checker.get()}},
                   4);
     DrawPicture2D(g, picture.get(), halfClear.get());
 }
@@ -451,31 +453,36 @@ std::vector<Scene> MakeScenes()
 
     scenes.push_back(
         {"picture_coloured", DrawColouredPicture,
-         {{320, 240, BLUE, 2},  {280, 200, BLUE, 2},    {360, 280, BLUE, 2},  {5, 5, GREY, 2},      {630, 470, GREY, 2},
-          {320, 180, GREY, 2},  {320, 300, GREY, 2},    {205, 222, YELLOW, 2}, {243, 222, CYAN, 2}, {205, 258, MAGENTA, 2},
-          {243, 258, WHITE, 2}, {70, 365, RED, 2},      {170, 365, GREEN, 2}, {70, 435, BLUE, 2},   {170, 435, WHITE, 2},
-          {10, 400, GREY, 2},   {404, 21, YELLOW, 2},   {404, 22, YELLOW, 2}, {400, 24, GREY, 2},   {409, 22, GREY, 2}},
+         {{320, 240, BLUE, 2},    {280, 200, BLUE, 2},   {360, 280, BLUE, 2},   {5, 5, GREY, 2},
+          {630, 470, GREY, 2},    {320, 180, GREY, 2},   {320, 300, GREY, 2},   {205, 222, YELLOW, 2},
+          {243, 222, CYAN, 2},    {205, 258, MAGENTA, 2}, {243, 258, WHITE, 2},  {70, 365, RED, 2},
+          {170, 365, GREEN, 2},   {70, 435, BLUE, 2},    {170, 435, WHITE, 2},  {10, 400, GREY, 2},
+          {404, 21, YELLOW, 2},   {404, 22, YELLOW, 2},  {400, 24, GREY, 2},    {409, 22, GREY, 2}},
          nullptr, nullptr, "",
          {{"opengl3.0",
            "OpenGL's built-in programs sample unit 0 even when it is empty, which reads as opaque black: "
            "the untextured squares come out black",
-           {{320, 240, BLACK, 0}, {280, 200, BLACK, 0}, {360, 280, BLACK, 0}, {5, 5, BLACK, 0}, {630, 470, BLACK, 0},
-            {320, 180, BLACK, 0}, {320, 300, BLACK, 0}, {10, 400, BLACK, 0}, {400, 24, BLACK, 0}}},
+           {{320, 240, BLACK, 0}, {280, 200, BLACK, 0}, {360, 280, BLACK, 0}, {5, 5, BLACK, 0},
+            {630, 470, BLACK, 0}, {320, 180, BLACK, 0}, {320, 300, BLACK, 0}, {10, 400, BLACK, 0},
+            {400, 24, BLACK, 0}}},
+          // (409, 22) lies beside the glyph, over the wall that is black here.
           {"opengl3.0", OPENGL_FONT_BLEND,
            {{404, 21, YELLOW, FONT_BLEND}, {404, 22, YELLOW, FONT_BLEND}, {409, 22, BLACK, FONT_BLEND}}},
           {"direct3d11",
-           "Direct3D 11's built-in programs sample unit 0 even when it is empty, which reads as zero and is "
-           "discarded: the untextured squares are not drawn",
-           {{320, 240, CLEAR, 1}, {280, 200, CLEAR, 1}, {360, 280, CLEAR, 1}, {5, 5, CLEAR, 1}, {630, 470, CLEAR, 1},
-            {320, 180, CLEAR, 1}, {320, 300, CLEAR, 1}, {10, 400, CLEAR, 1}, {400, 24, CLEAR, 1}, {409, 22, CLEAR, 1}},
+           "Direct3D 11's built-in programs read texture coordinates and sample unit 0: the untextured squares, "
+           "which have no coordinates, get no input layout (logged) and are not drawn",
+           {{320, 240, CLEAR, 1}, {280, 200, CLEAR, 1}, {360, 280, CLEAR, 1}, {5, 5, CLEAR, 1},
+            {630, 470, CLEAR, 1}, {320, 180, CLEAR, 1}, {320, 300, CLEAR, 1}, {10, 400, CLEAR, 1},
+            {400, 24, CLEAR, 1}, {409, 22, CLEAR, 1}},
            "", "Unable to make Input layout!"}}});
 
     scenes.push_back(
         {"picture_textured", DrawTexturedPicture,
-         {{320, 240, BLUE, 2},   {280, 200, BLUE, 2},  {320, 170, RED, 2},      {400, 240, RED, 2},   {5, 5, GREY, 2},
-          {630, 300, GREY, 2},   {320, 340, GREY, 2},  {125, 220, YELLOW, 2},   {155, 220, CYAN, 2},  {125, 260, MAGENTA, 2},
-          {155, 260, WHITE, 2},  {70, 365, RED, 2},    {170, 365, GREEN, 2},    {70, 435, BLUE, 2},   {170, 435, WHITE, 2},
-          {470, 430, GREY, 2},   {570, 430, CYAN, 2},  {404, 21, YELLOW, 2},    {400, 24, GREY, 2}},
+         {{320, 240, BLUE, 2},   {280, 200, BLUE, 2},   {320, 170, RED, 2},    {400, 240, RED, 2},
+          {5, 5, GREY, 2},       {630, 300, GREY, 2},   {320, 340, GREY, 2},   {125, 220, YELLOW, 2},
+          {155, 220, CYAN, 2},   {125, 260, MAGENTA, 2}, {155, 260, WHITE, 2}, {70, 365, RED, 2},
+          {170, 365, GREEN, 2},  {70, 435, BLUE, 2},    {170, 435, WHITE, 2},  {470, 430, GREY, 2},
+          {570, 430, CYAN, 2},   {404, 21, YELLOW, 2},  {400, 24, GREY, 2}},
          nullptr, nullptr, "", {{"opengl3.0", OPENGL_FONT_BLEND, {{404, 21, YELLOW, FONT_BLEND}}}}});
 
     scenes.push_back({"render_target", DrawClear, {}, nullptr, RenderTargetAnswers,
