@@ -1,7 +1,7 @@
 #pragma once
 // A real Direct3D 11 device on a small window, with read-back of what it drew. Every device of
 // the process draws into the same window: the window class can be registered only once.
-#include "renderers/d3d11/Graphics_d3d11.h" // first: see its note on DrawText
+#include "tests/windows/FrameReadBack.h" // first: see Graphics_d3d11.h on DrawText
 
 #include "engine/Window_w32.h"
 #include "tests/support/ScratchDir.h"
@@ -10,10 +10,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct Rgba {
-    int r, g, b, a;
-};
 
 class D3D11TestDevice {
 public:
@@ -40,7 +36,3 @@ private:
     std::unique_ptr<braxGame::Graphics_d3d11> graphics;
     std::vector<Rgba> lastRead;
 };
-
-// True when every channel is within tolerance.
-bool Near(Rgba actual, Rgba expected, int tolerance = 2);
-std::string ToString(Rgba c);

@@ -14,11 +14,11 @@ PROGRAMS = {
     "game_win7": ("ZINDREL_GAME_WIN7_EXE", "game_win7.exe"),
     "window_probe": ("ZINDREL_WINDOW_PROBE_EXE", "tests/windows/window_probe.exe"),
     "window_probe_win7": ("ZINDREL_WINDOW_PROBE_WIN7_EXE", "tests/windows/window_probe_win7.exe"),
-    "opengl_scenes": ("ZINDREL_OPENGL_SCENES_EXE", "tests/windows/opengl_scenes.exe"),
+    "scenes": ("ZINDREL_SCENES_EXE", "tests/windows/scenes.exe"),
+    "opengl_checks": ("ZINDREL_OPENGL_CHECKS_EXE", "tests/windows/opengl_checks.exe"),
     "window_tests": ("ZINDREL_WINDOW_TESTS_EXE", "tests/windows/window_tests.exe"),
-    "software_scenes": ("ZINDREL_SOFTWARE_SCENES_EXE", "tests/windows/software_scenes.exe"),
+    "software_checks": ("ZINDREL_SOFTWARE_CHECKS_EXE", "tests/windows/software_checks.exe"),
     "d3d11_tests": ("ZINDREL_D3D11_TESTS_EXE", "tests/windows/d3d11_tests.exe"),
-    "d3d11_scenes": ("ZINDREL_D3D11_SCENES_EXE", "tests/windows/d3d11_scenes.exe"),
 }
 
 

@@ -7,18 +7,7 @@ import unittest
 
 from bench import Bench, near
 from programs import REPO, program
-
-# Screen pixel (x, y from the top left of the client area) -> colour, as d3d11_scenes draws it:
-# a blue square in front of a red one, a checker-textured square, a picture of four texels the
-# right way up, a picture whose transparent left half is not drawn, yellow text.
-GREY, BLUE, RED, GREEN = (63, 63, 63), (0, 0, 255), (255, 0, 0), (0, 255, 0)
-WHITE, YELLOW, CYAN, MAGENTA = (255, 255, 255), (255, 255, 0), (0, 255, 255), (255, 0, 255)
-EXPECTED = {
-    (320, 240): BLUE, (280, 200): BLUE, (320, 170): RED, (400, 240): RED, (5, 5): GREY, (630, 300): GREY,
-    (320, 340): GREY, (125, 220): YELLOW, (155, 220): CYAN, (125, 260): MAGENTA, (155, 260): WHITE,
-    (70, 365): RED, (170, 365): GREEN, (70, 435): BLUE, (170, 435): WHITE,
-    (470, 430): GREY, (570, 430): CYAN, (404, 21): YELLOW, (400, 24): GREY,
-}
+from shown_scene import ShownScene
 
 # The two devices rasterise edges and text with their own rules: at most this share of the
 # screen may differ, and only by more than PIXEL_TOLERANCE in some channel.
@@ -65,27 +54,24 @@ class Direct3D11Test(unittest.TestCase):
         self.assertNotIn("[  FAILED  ]", output)
 
     def _picture(self, renderer):
-        run = self.bench.run(program("d3d11_scenes"), args=[renderer])
-        window = run.find_window("Zindrel")
-        run.wait_for_output(lambda text: "ready" in text, timeout=60)
-        self.assertEqual(window.size(), (640, 480))
-        for attempt in range(50):
-            shot = window.screenshot()
-            if all(near(shot.pixel(x, y), colour) for (x, y), colour in EXPECTED.items()):
-                break
-            time.sleep(0.1)
-        window.close()
-        self.assertEqual(run.wait(timeout=30), 0)
-        return shot, run.read_log() or b""
+        # The scene table's "picture_textured" (every draw textured: a blue square in front of a
+        # red one, a checker square, a picture the right way up, one whose transparent half is not
+        # drawn, yellow text) as the row shows it on the screen.
+        shown = ShownScene(self.bench, renderer, "picture_textured")
+        self.assertEqual(shown.window.size(), (640, 480))
+        self.assertGreater(len(shown.expected), 10)
+        shot = shown.settled_screenshot()
+        shown.window.close()
+        self.assertEqual(shown.run.wait(timeout=30), 0)
+        return shot, shown.mismatches(shot), shown.run.read_log() or b""
 
     def test_same_picture_as_the_software_device(self):
-        software, _ = self._picture("software")
-        direct3d, log = self._picture("direct3d11")
+        software, software_mismatches, _ = self._picture("software")
+        direct3d, mismatches, log = self._picture("direct3d11")
         self.assertIn(b"Default shaders created!", log)
         self.assertNotIn(b"Warning", log)
-        for (x, y), colour in EXPECTED.items():
-            self.assertTrue(near(direct3d.pixel(x, y), colour),
-                            "%d,%d: %r, expected %r" % (x, y, direct3d.pixel(x, y), colour))
+        self.assertEqual(software_mismatches, [])
+        self.assertEqual(mismatches, [])
         count = differing(direct3d, software)
         self.assertLessEqual(count, DIFFERING_SHARE * 640 * 480, "%d pixels differ" % count)
 

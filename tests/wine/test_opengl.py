@@ -1,12 +1,13 @@
-"""The OpenGL renderer under Wine (WGL on Mesa llvmpipe): the test pictures match what they must
-show, read back from the device and from the screen, they match the software renderer's
-pictures, and the game starts on it."""
+"""The OpenGL renderer under Wine (WGL on Mesa llvmpipe): its own texture rules, scene table
+pictures on the screen the right way up and as the software renderer shows them, and the game
+starts on it. The scene table itself runs on every row in test_scenes."""
 
 import time
 import unittest
 
 from bench import Bench, near
 from programs import program
+from shown_scene import ShownScene
 
 OPENGL_CONFIG = b"graphics_renderer_s opengl3.0\r\nscreen_windowed 1\r\nscreen_width 640\r\nscreen_height 480\r\n"
 CLEAR = (128, 128, 255)
@@ -43,39 +44,32 @@ def differing_pixels(opengl, software):
 class OpenGLScenesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.scenes = program("opengl_scenes")
+        cls.checks = program("opengl_checks")
+        cls.scenes = program("scenes")
         cls.game = program("game")
         cls.bench = Bench()
         cls.addClassCleanup(cls.bench.close)
 
-    def test_every_picture_matches_its_expected_pixels(self):
-        run = self.bench.run(self.scenes, timeout=120)
+    def test_texture_rules_checked_in_the_program(self):
+        run = self.bench.run(self.checks, timeout=120)
         code = run.wait(timeout=120)
         output = run.stdout().replace("\r\n", "\n")
         self.assertEqual(code, 0, output + run.stderr())
-        for name in ("clear", "rect_texture", "text", "depth_3d", "depth_3d_off", "vertex_colour",
-                     "two_textures", "alpha_discard", "texture_sizes", "log"):
+        for name in ("texture_sizes", "log"):
             self.assertIn("PASS %s\n" % name, output)
 
     def test_presented_picture_reaches_the_screen_upright(self):
-        run = self.bench.run(self.scenes, args=["--show", "rect_texture"])
-        window = run.find_window("Zindrel")
-        run.wait_for_output(lambda text: "ready" in text)
-        self.assertEqual(window.size(), (640, 480))
-        # The rectangle covers x and y 100 to 299 of the 2D space (y up); screen rows run down.
-        expected = {(150, 229): (255, 0, 0), (250, 229): (0, 255, 0), (150, 329): (0, 0, 255),
-                    (250, 329): (255, 255, 255), (50, 50): CLEAR, (400, 400): CLEAR}
-        for attempt in range(50):
-            shot = window.screenshot()
-            if all(near(shot.pixel(x, y), colour, 1) for (x, y), colour in expected.items()):
-                break
-        for (x, y), colour in expected.items():
-            self.assertTrue(near(shot.pixel(x, y), colour, 1), "%d,%d: %r" % (x, y, shot.pixel(x, y)))
-        run.kill()
+        # The scene table's "rect_texture": four texels over x and y 100 to 299 of the 2D space
+        # (y up), red and green on top; screen rows run down.
+        shown = ShownScene(self.bench, "opengl3.0", "rect_texture")
+        self.assertEqual(shown.window.size(), (640, 480))
+        self.assertGreater(len(shown.expected), 40000)
+        self.assertEqual(shown.mismatches(shown.settled_screenshot())[:8], [])
+        shown.run.kill()
 
     def shown_picture(self, scene, renderer):
         """The window's picture once the first frame is on the screen."""
-        run = self.bench.run(self.scenes, args=["--show", scene, renderer])
+        run = self.bench.run(self.scenes, args=[renderer, "--show", scene])
         window = run.find_window("Zindrel")
         run.wait_for_output(lambda text: "ready" in text)
         # The first software frame can take a moment to reach the screen through Direct2D.
