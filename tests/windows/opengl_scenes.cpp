@@ -14,7 +14,7 @@
 #include "engine/Window_w32.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/RendererTable.h"
+#include "renderers/RendererTable.h"
 
 #include <windows.h>
 

@@ -11,7 +11,7 @@
 #include "engine/Window_null.h"
 #include "engine/Window_w32.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/RendererTable.h"
+#include "renderers/RendererTable.h"
 #include "renderers/software/Graphics_pgl.h"
 
 #include <windows.h>
