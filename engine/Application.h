@@ -12,10 +12,10 @@ class Graphics;
 class SoundPlayer;
 class Network;
 class CpuMeter;
-class TaskManager;
-class GameProgress;
 
-// The program object: start-up, the main loop and shutdown.
+// The program object: start-up, the main loop and shutdown. Tasks reach its settings through
+// GameContext::application. Start-up assembles every layer (renderers, sound, the game's tasks),
+// so the definitions are the program layer's, on top of all others (program/Application.cpp).
 class Application {
 public:
     Application();
@@ -40,14 +40,5 @@ private:
     std::unique_ptr<CpuMeter> cpuMeter;
     bool keepRunning = true;
 };
-
-// The title track and the 27 in-game tracks, in their fixed order.
-extern const char* const titleMusicFile;
-extern const char* const musicTrackFiles[27];
-
-// Registers the factories of the game's tasks with the manager.
-void RegisterGameTasks(TaskManager* manager);
-// The player's progress for this run, reset to a new game (the game owns it).
-GameProgress& NewGameProgress();
 
 } // namespace braxGame

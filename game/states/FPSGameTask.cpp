@@ -12,6 +12,7 @@
 #include "engine/graphics/TextureFile.h"
 #include "game/states/Gui.h"
 #include "game/states/MenuSpace.h"
+#include "game/states/TitleMusic.h"
 #include "game/world/GameProgress.h"
 #include "game/world/Scene.h"
 #include "game/world/ScriptWorld.h"

@@ -8,6 +8,7 @@
 #include "engine/graphics/TextureFile.h"
 #include "game/states/Gui.h"
 #include "game/states/MenuTextures.h"
+#include "game/states/TitleMusic.h"
 #include "game/world/GameProgress.h"
 #include "sound/Sound.h"
 

@@ -6,10 +6,10 @@
 #include "engine/TaskManager.h"
 #include "engine/Window.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/RendererTable.h"
 #include "engine/graphics/TextureFile.h"
 #include "game/states/Gui.h"
 #include "game/states/MenuTextures.h"
+#include "renderers/RendererTable.h"
 #include "sound/Sound.h"
 #include "sound/SoundPlayer.h"
 

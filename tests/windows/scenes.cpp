@@ -12,7 +12,7 @@
 #include "tests/windows/SceneTable.h" // first: see Graphics_d3d11.h on DrawText
 
 #include "engine/Window.h"
-#include "engine/graphics/RendererTable.h"
+#include "renderers/RendererTable.h"
 #include "tests/windows/CheckReport.h"
 
 #include <windows.h>

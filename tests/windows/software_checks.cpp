@@ -10,7 +10,7 @@
 #include "engine/Window.h"
 #include "engine/Window_null.h"
 #include "engine/Window_w32.h"
-#include "engine/graphics/RendererTable.h"
+#include "renderers/RendererTable.h"
 #include "renderers/software/Graphics_pgl.h"
 #include "tests/windows/CheckReport.h"
 

@@ -7,6 +7,7 @@
 #include "engine/TaskManager.h"
 #include "engine/Window_null.h"
 #include "engine/graphics/TextureFile.h"
+#include "game/states/TitleMusic.h"
 #include "game/world/ActorDefinitions.h"
 #include "game/world/GameProgress.h"
 #include "game/world/Scene.h"

@@ -1,5 +1,6 @@
 #include "engine/Application.h"
 #include "game/states/OptionsMenuTask.h"
+#include "game/states/TitleMusic.h"
 #include "tests/support/MenuFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,10 @@
 #include "engine/TaskManager.h"
 #include "engine/Window.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/RendererTable.h"
 #include "engine/graphics/TextureFile.h"
+#include "game/states/TitleMusic.h"
+#include "program/GameParts.h"
+#include "renderers/RendererTable.h"
 #include "sound/SoundPlayer.h"
 
 #include <algorithm>

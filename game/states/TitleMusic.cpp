@@ -1,3 +1,4 @@
+#include "game/states/TitleMusic.h"
 #include "engine/GameContext.h"
 #include "sound/Sound.h"
 #include "sound/SoundPlayer.h"

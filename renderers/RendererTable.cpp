@@ -1,4 +1,4 @@
-#include "engine/graphics/RendererTable.h"
+#include "renderers/RendererTable.h"
 #include "renderers/software/Graphics_pgl.h"
 
 #ifdef _WIN32

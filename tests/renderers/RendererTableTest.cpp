@@ -1,5 +1,5 @@
 #include "engine/Window_null.h"
-#include "engine/graphics/RendererTable.h"
+#include "renderers/RendererTable.h"
 #include "renderers/software/Graphics_pgl.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/Application.h"
+#include "program/GameParts.h"
 #include "engine/TaskManager.h"
 #include "game/states/CutSceneTask.h"
 #include "game/states/FPSGameTask.h"
