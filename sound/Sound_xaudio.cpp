@@ -2,6 +2,7 @@
 
 #include "engine/Helpers.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 
 #include <cmath>
 #include <cstdio>
@@ -43,10 +44,7 @@ float CalculatePositionalGain(float radius, braxVector soundPosition, braxVector
 {
     if (radius <= 0)
         return 1.0f;
-    const float dx = soundPosition.x - listenerPosition.x;
-    const float dy = soundPosition.y - listenerPosition.y;
-    const float dz = soundPosition.z - listenerPosition.z;
-    const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float distance = Length(Subtract(soundPosition, listenerPosition));
     if (distance >= radius)
         return 0.0f;
     const float closeness = 1.0f - distance / radius;

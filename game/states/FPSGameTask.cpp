@@ -309,11 +309,9 @@ void FPSGameTask::_StartDialog()
     dialogEvents = speaker->pageEvents;
     if (speaker->nextState == speaker->state)
         speaker->nextState = 0;
-    const braxVector d(position.x - speaker->position.x, position.y - speaker->position.y,
-                       position.z - speaker->position.z, 1);
+    const braxVector d = Subtract(position, speaker->position);
     const float length = Length(d);
-    speaker->heading = length > 0.001f ? braxVector(d.x / length, d.y / length, d.z / length, 1)
-                                       : braxVector(0, 1, 0, 1);
+    speaker->heading = length > 0.001f ? Divide(d, length) : Point(0, 1, 0);
 }
 
 void FPSGameTask::_DialogStep(float dt, Input* input)

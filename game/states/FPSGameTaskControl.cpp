@@ -68,13 +68,13 @@ void FPSGameTask::_UpdateLook(float dt, Input* input)
     angles.y = e;
 
     if (autoAim && input->gamepadConnected) {
-        const braxVector eye(position.x + eyeOffset.x, position.y + eyeOffset.y, position.z + eyeOffset.z, 1);
+        const braxVector eye = Add(position, eyeOffset);
         // Only this frame's stick turning pulls the aim, by half of it.
         const float pitchStep = std::fabs(c - a) * 0.5f;
         const float yawStep = std::fabs(e - b) * 0.5f;
         braxVector view = PointFromAngles(braxVector(0, 0, 0, 1), c, e, 1);
         const float viewLength = Length(view);
-        view = braxVector(view.x / viewLength, view.y / viewLength, view.z / viewLength, 1);
+        view = Divide(view, viewLength);
 
         ActorManager& actors = scene->GetActorManager();
         if (actors.ActorCount() == 0) {
@@ -91,7 +91,7 @@ void FPSGameTask::_UpdateLook(float dt, Input* input)
                 const float length = Length(to);
                 if (length <= 0)
                     continue;
-                const float facing = (to.x * view.x + to.y * view.y + to.z * view.z) / length;
+                const float facing = Dot(to, view) / length;
                 if (facing > best && scene->GetCollision().TestSegment(eye, to)) {
                     best = facing;
                     candidate = actor;

@@ -283,21 +283,19 @@ void ActorManager::_SearchTarget(Actor& actor)
         if (actor.team == -1 || other.team == -1)
             continue;
         const braxVector otherEye(other.position.x, other.position.y + other.size.y / 2, other.position.z, 1);
-        const braxVector d(otherEye.x - eye.x, otherEye.y - eye.y, otherEye.z - eye.z, 1);
+        const braxVector d = Subtract(otherEye, eye);
         const float eyeDistance = Length(d);
         // Bodies this close notice each other whatever they face; farther ones must be seen.
         const float reach = actor.size.x + other.size.x + 1;
         const bool apart = reach <= std::fabs(2 * d.x) || reach <= std::fabs(2 * d.z);
         if (apart) {
-            const float facing = (actor.heading.x * d.x + actor.heading.y * d.y + actor.heading.z * d.z) / eyeDistance;
+            const float facing = Dot(actor.heading, d) / eyeDistance;
             if (!(facing >= actor.viewCone))
                 continue;
             if (!scene || !scene->GetCollision().TestSegment(eye, d))
                 continue;
         }
-        const braxVector between(other.position.x - actor.position.x, other.position.y - actor.position.y,
-                                 other.position.z - actor.position.z, 1);
-        const float distance = Length(between);
+        const float distance = Length(Subtract(other.position, actor.position));
         if (distance < actor.targetDistance) {
             actor.targetDistance = distance;
             actor.target = &other;

@@ -11,7 +11,6 @@ namespace {
 // A zero vector gives not-a-number components, which AddTriangle relies on to spot degenerate
 // triangles.
 braxVector UnitOrNaN(const braxVector& v) { return Scale(v, 1.0f / Length(v)); }
-float PlaneDistance(const braxVector& plane, const braxVector& p) { return Dot(plane, p) + plane.w; }
 // Moves a position without touching its w.
 void Offset(braxVector& position, const braxVector& by)
 {
@@ -102,7 +101,7 @@ void Collision::AddTriangle(braxVector a, braxVector b, braxVector c)
     t.Allocate(static_cast<int32_t>(staging.size()));
     const braxVector corners[3] = {a, b, c};
     for (int i = 0; i < 3; ++i)
-        t.vertices[i] = braxVector(corners[i].x, corners[i].y, corners[i].z, 1);
+        t.vertices[i] = Point(corners[i].x, corners[i].y, corners[i].z);
     t.boundsMin = t.vertices[0];
     t.boundsMax = t.vertices[0];
     for (int i = 0; i < 3; ++i) {
@@ -117,10 +116,10 @@ void Collision::AddTriangle(braxVector a, braxVector b, braxVector c)
     // infinite normal. Neither can be collided with.
     if (!Finite(n))
         return;
-    t.plane = braxVector(n.x, n.y, n.z, -Dot(n, t.vertices[0]));
+    t.plane = PlaneThrough(n, t.vertices[0]);
     for (int i = 0; i < 3; ++i) {
         const braxVector edgeNormal = UnitOrNaN(Cross(n, t.edgeDirections[i]));
-        t.edgePlanes[i] = braxVector(edgeNormal.x, edgeNormal.y, edgeNormal.z, -Dot(edgeNormal, t.vertices[i]));
+        t.edgePlanes[i] = PlaneThrough(edgeNormal, t.vertices[i]);
     }
     t.normal = n;
     t.floor = n.y > 0.35f;

@@ -14,11 +14,6 @@ const VertexElement decalVertexLayout[3] = {
     {decalVertexFloats, END, 0},
 };
 
-float PlaneDistance(const braxVector& plane, const braxVector& p)
-{
-    return plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w;
-}
-
 void ResetDrawState(Graphics* graphics)
 {
     graphics->SetModelMatrix(Matrix4());
