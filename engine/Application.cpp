@@ -1,5 +1,6 @@
 #include "engine/Application.h"
 #include "engine/CpuMeter.h"
+#include "engine/KeyCodes.h"
 #include "engine/Log.h"
 #include "engine/Network.h"
 #include "engine/TaskManager.h"
@@ -134,13 +135,15 @@ void Application::_SetDefaults()
 void Application::_BindDefaultKeys()
 {
     static const unsigned char bindings[27][2] = {
-        {71, ACTION_FIRE},        {5, ACTION_JUMP},         {54, ACTION_FORWARD},    {50, ACTION_BACK},
-        {32, ACTION_LEFT},        {35, ACTION_RIGHT},       {36, ACTION_USE},        {4, ACTION_PAUSE},
-        {63, ACTION_QUICKSAVE},   {3, ACTION_MENUSELECT},   {79, ACTION_MENUDOWN},   {77, ACTION_MENUUP},
-        {76, ACTION_MENULEFT},    {78, ACTION_MENURIGHT},   {46, ACTION_DEBUGSTATS}, {91, ACTION_FIRE},
-        {80, ACTION_JUMP},        {82, ACTION_USE},         {95, ACTION_PAUSE},      {94, ACTION_QUICKSAVE},
-        {84, ACTION_PREVWEAPON},  {85, ACTION_NEXTWEAPON},  {80, ACTION_MENUSELECT}, {87, ACTION_MENUDOWN},
-        {86, ACTION_MENUUP},      {84, ACTION_MENULEFT},    {85, ACTION_MENURIGHT},
+        {KEY_MOUSE_LEFT, ACTION_FIRE},      {KEY_SPACE, ACTION_JUMP},          {KEY_W, ACTION_FORWARD},
+        {KEY_S, ACTION_BACK},               {KEY_A, ACTION_LEFT},              {KEY_D, ACTION_RIGHT},
+        {KEY_E, ACTION_USE},                {KEY_ESCAPE, ACTION_PAUSE},        {KEY_F5, ACTION_QUICKSAVE},
+        {KEY_ENTER, ACTION_MENUSELECT},     {KEY_DOWN, ACTION_MENUDOWN},       {KEY_UP, ACTION_MENUUP},
+        {KEY_LEFT, ACTION_MENULEFT},        {KEY_RIGHT, ACTION_MENURIGHT},     {KEY_O, ACTION_DEBUGSTATS},
+        {KEY_PAD_RTRIGGER, ACTION_FIRE},    {KEY_PAD_A, ACTION_JUMP},          {KEY_PAD_X, ACTION_USE},
+        {KEY_PAD_START, ACTION_PAUSE},      {KEY_PAD_BACK, ACTION_QUICKSAVE},  {KEY_PAD_LEFT, ACTION_PREVWEAPON},
+        {KEY_PAD_RIGHT, ACTION_NEXTWEAPON}, {KEY_PAD_A, ACTION_MENUSELECT},    {KEY_PAD_DOWN, ACTION_MENUDOWN},
+        {KEY_PAD_UP, ACTION_MENUUP},        {KEY_PAD_LEFT, ACTION_MENULEFT},   {KEY_PAD_RIGHT, ACTION_MENURIGHT},
     };
     for (const auto& binding : bindings)
         input.BindKey(binding[0], binding[1]);
@@ -158,7 +161,7 @@ bool Application::RunFrame()
                            &input.gamepadAxes[3]);
     // The key codes themselves are ORed, not bit numbers.
     input.mouseButtons = 0;
-    for (int button : {71, 72, 73})
+    for (int button : {KEY_MOUSE_LEFT, KEY_MOUSE_MIDDLE, KEY_MOUSE_RIGHT})
         if (input.rawKeys && input.rawKeys[button])
             input.mouseButtons |= button;
     input.gamepadConnected = window->IsGamepadConnected() ? 1 : 0;
