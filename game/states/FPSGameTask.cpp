@@ -216,7 +216,7 @@ void FPSGameTask::_LoadWeaponEffects()
 
 void FPSGameTask::_CreateHurtTexture()
 {
-    hurtTexture = graphics->CreateTexture(0, 32, 32, nullptr, false);
+    hurtTexture = graphics->CreateTexture(TEXTURE_2D, 32, 32, nullptr, false);
     if (!hurtTexture)
         return;
     uint32_t* texels = static_cast<uint32_t*>(hurtTexture->Lock());
@@ -308,7 +308,7 @@ void FPSGameTask::_StartDialog()
     dialogLines = speaker->dialogPages;
     dialogEvents = speaker->pageEvents;
     if (speaker->nextState == speaker->state)
-        speaker->nextState = 0;
+        speaker->nextState = STATE_IDLE;
     const braxVector d = Subtract(position, speaker->position);
     const float length = Length(d);
     speaker->heading = length > 0.001f ? Divide(d, length) : Point(0, 1, 0);

@@ -12,18 +12,6 @@ namespace braxGame {
 
 namespace {
 
-enum ActorState {
-    STATE_IDLE = 0,
-    STATE_DORMANT = 1,
-    STATE_SEARCHING = 2,
-    STATE_STEPPING = 3,
-    STATE_WALKING = 4,
-    STATE_CHASING = 5,
-    STATE_BACKING_OFF = 6,
-    STATE_ATTACKING = 7,
-    STATE_DEAD = 8,
-};
-
 const float SOUND_RADIUS = 100.0f;
 
 } // namespace

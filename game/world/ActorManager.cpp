@@ -19,12 +19,6 @@ namespace {
 
 const int VERTEX_BYTES = 32;
 const float PI = 3.14159265358979f;
-const int STATE_DORMANT = 1;
-const int STATE_CHASING = 5;
-const int STATE_BACKING_OFF = 6;
-const int STATE_ATTACKING = 7;
-const int STATE_DEAD = 8;
-
 
 // The angle of (x, z) in [0, 2 pi).
 float _Angle(float x, float z)
@@ -265,7 +259,7 @@ void ActorManager::_Wake(Actor& actor, const VisNode* cameraLeaf)
     if (cameraLeaf && !scene->GetVisibilityRoot().IsPointVisibleFrom(cameraLeaf, actor.position))
         return;
     if (actor.nextState == STATE_DORMANT)
-        actor.nextState = 0;
+        actor.nextState = STATE_IDLE;
     if (actor.entity)
         actor.entity->movable = true;
 }
@@ -343,13 +337,13 @@ void ActorManager::_BatchActorSprite(SpriteSheet& sheet, int state, int frame, i
     bool mirrored = direction == 3 || direction == 4;
     int column = mirrored ? 4 - direction : direction;
     float v = 0;
-    if (state <= 2) {
+    if (state <= STATE_SEARCHING) {
         v = 0;
-    } else if (state <= 6) {
+    } else if (state <= STATE_BACKING_OFF) {
         v = frame % 2 == 0 ? 0.0f : (frame == 1 ? 0.5f : 0.25f);
-    } else if (state == 7) {
+    } else if (state == STATE_ATTACKING) {
         v = 0.75f * static_cast<float>(frame);
-    } else if (state == 8) {
+    } else if (state == STATE_DEAD) {
         column = 3;
         v = 0.25f * static_cast<float>(frame);
     } else {
