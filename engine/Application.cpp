@@ -16,7 +16,7 @@
 
 namespace braxGame {
 
-const char* const titleMusicFile = "Media\\Music\\title.ogg";
+const char* const TITLE_MUSIC_FILE = "Media\\Music\\title.ogg";
 const char* const musicTrackFiles[27] = {
     "Media\\Music\\track01.ogg", "Media\\Music\\track02.ogg", "Media\\Music\\track03.ogg",
     "Media\\Music\\track04.ogg", "Media\\Music\\track05.ogg", "Media\\Music\\track06.ogg",
@@ -32,14 +32,14 @@ const char* const musicTrackFiles[27] = {
 namespace {
 
 // Below this the menus' integer scale (height / 480 and height / 240) would reach zero.
-const int minimumWidth = 640;
-const int minimumHeight = 480;
+const int MINIMUM_WIDTH = 640;
+const int MINIMUM_HEIGHT = 480;
 // Above this a window or frame buffer would only fail to allocate.
-const int maximumSize = 16384;
+const int MAXIMUM_SIZE = 16384;
 
 int ClampSize(int value, int minimum, const char* key)
 {
-    const int clamped = std::max(minimum, std::min(maximumSize, value));
+    const int clamped = std::max(minimum, std::min(MAXIMUM_SIZE, value));
     if (clamped != value)
         Log(std::string("Application::Application() :  Warning, ") + key + " " + std::to_string(value) +
             " out of range, using " + std::to_string(clamped));
@@ -53,8 +53,8 @@ Application::Application() : config("config.ini"), context(NewGameProgress())
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     _SetDefaults();
 
-    const int width = ClampSize(config.GetInt("screen_width"), minimumWidth, "screen_width");
-    const int height = ClampSize(config.GetInt("screen_height"), minimumHeight, "screen_height");
+    const int width = ClampSize(config.GetInt("screen_width"), MINIMUM_WIDTH, "screen_width");
+    const int height = ClampSize(config.GetInt("screen_height"), MINIMUM_HEIGHT, "screen_height");
     const bool fullscreen = config.GetInt("screen_windowed") == 0;
     const bool vsync = config.GetInt("graphics_vsync") != 0;
     const std::string rendererName = config.GetString("graphics_renderer_s");
@@ -94,7 +94,7 @@ Application::Application() : config("config.ini"), context(NewGameProgress())
     context.propsFile = "Media\\Vantor.braxProps";
     context.npcFile = "Media\\Vantor.braxNPCs";
     context.weaponsFile = "Media\\Vantor.braxWeapons";
-    context.titleMusic = titleMusicFile;
+    context.titleMusic = TITLE_MUSIC_FILE;
     for (const char* track : musicTrackFiles)
         context.musicTracks.push_back(track);
     context.musicIndex = std::rand() % static_cast<int>(context.musicTracks.size());

@@ -3,6 +3,8 @@
 
 namespace braxGame {
 
+const float PI = 3.14159265358979f;
+
 // Four floats for positions (w = 1), directions and colours (r, g, b, a).
 struct braxVector {
     float x, y, z, w;

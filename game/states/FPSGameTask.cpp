@@ -27,8 +27,6 @@ using namespace braxGame;
 
 namespace {
 
-const float halfPi = 1.5707964f;
-
 Sound* MakeSound(SoundPlayer* sounds, const char* file)
 {
     return sounds->GetSound(sounds->CreateSound(file, false));
@@ -130,7 +128,7 @@ void FPSGameTask::Init(GameContext* context_)
     scene->healthPickupSound = MakeSound(soundPlayer, "Media\\Sounds\\health_pickup.ogg");
 
     halfSize = braxVector(0.5f, 1.0f, 0.5f, 1);
-    angles = braxVector(0, halfPi, 0, 1);
+    angles = braxVector(0, PI / 2, 0, 1);
     moveSpeed = 6.0f;
     angleDelta = braxVector(0, 0, 0, 1);
     jumpSpeed = 4.5f;

@@ -18,7 +18,6 @@ namespace braxGame {
 namespace {
 
 const int VERTEX_BYTES = 32;
-const float PI = 3.14159265358979f;
 
 // The angle of (x, z) in [0, 2 pi).
 float _Angle(float x, float z)

@@ -48,7 +48,7 @@ public:
     bool newGame = false;
     float difficulty = 1.0f;
 
-    static constexpr int startHealth = 100; // a new game's, and what a dead player's record gets back
+    static constexpr int START_HEALTH = 100; // a new game's, and what a dead player's record gets back
     static const unsigned int fileMagic = 0xDA7A5A55u;
     static const int fileVersion = 110;
     static std::string SavePath();
