@@ -32,6 +32,11 @@ Matrix4 Matrix4::Multiply(const Matrix4& other) const
     return out;
 }
 
+braxVector Point(float x, float y, float z)
+{
+    return braxVector(x, y, z, 1);
+}
+
 braxVector Add(braxVector a, braxVector b)
 {
     return braxVector(a.x + b.x, a.y + b.y, a.z + b.z, 1);
@@ -45,6 +50,11 @@ braxVector Subtract(braxVector a, braxVector b)
 braxVector Scale(braxVector v, float s)
 {
     return braxVector(v.x * s, v.y * s, v.z * s, 1);
+}
+
+braxVector Divide(braxVector v, float s)
+{
+    return braxVector(v.x / s, v.y / s, v.z / s, 1);
 }
 
 float Dot(braxVector a, braxVector b)
@@ -62,6 +72,11 @@ float Length(braxVector v)
     return std::sqrt(Dot(v, v));
 }
 
+float HorizontalLength(braxVector v)
+{
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
+
 braxVector Normalize(braxVector v)
 {
     const float length = Length(v);
@@ -70,8 +85,18 @@ braxVector Normalize(braxVector v)
 
 braxVector HorizontalRight(braxVector view)
 {
-    const float across = std::sqrt(view.z * view.z + view.x * view.x);
+    const float across = HorizontalLength(view);
     return across > 0 ? braxVector(view.z / across, 0, -view.x / across, 1) : braxVector(1, 0, 0, 1);
+}
+
+braxVector PlaneThrough(braxVector normal, braxVector point)
+{
+    return braxVector(normal.x, normal.y, normal.z, -Dot(normal, point));
+}
+
+float PlaneDistance(braxVector plane, braxVector p)
+{
+    return Dot(plane, p) + plane.w;
 }
 
 braxVector PointFromAngles(braxVector origin, float pitch, float yaw, float distance)

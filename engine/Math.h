@@ -3,6 +3,8 @@
 
 namespace braxGame {
 
+const float PI = 3.14159265358979f;
+
 // Four floats for positions (w = 1), directions and colours (r, g, b, a).
 struct braxVector {
     float x, y, z, w;
@@ -25,15 +27,29 @@ struct Matrix4 {
 // The point at distance from origin in the direction of pitch and yaw (radians).
 braxVector PointFromAngles(braxVector origin, float pitch, float yaw, float distance);
 
+// The point (x, y, z) with w = 1.
+braxVector Point(float x, float y, float z);
+
 // Arithmetic on x, y and z; the results are points or directions with w = 1.
 braxVector Add(braxVector a, braxVector b);
 braxVector Subtract(braxVector a, braxVector b);
 braxVector Scale(braxVector v, float s);
+// Each component divided by s. Not Scale(v, 1 / s): a true quotient keeps its last bit, and the
+// camera matrices and stored directions depend on it.
+braxVector Divide(braxVector v, float s);
 float Dot(braxVector a, braxVector b);
 braxVector Cross(braxVector a, braxVector b);
 float Length(braxVector v);
-// The unit vector along v; zero for a zero vector.
+// The length of v's horizontal part (x and z).
+float HorizontalLength(braxVector v);
+// The unit vector along v, scaled by the reciprocal of its length; zero for a zero vector.
 braxVector Normalize(braxVector v);
+
+// Planes are (a, b, c, d) with a x + b y + c z + d = 0 and (a, b, c) the side they face.
+// The plane facing along normal through point: (normal, -normal . point).
+braxVector PlaneThrough(braxVector normal, braxVector point);
+// How far p lies in front of the plane, in lengths of its normal.
+float PlaneDistance(braxVector plane, braxVector p);
 // The horizontal right vector of a camera looking along view: normalize(view z, 0, -view x), and
 // (1, 0, 0) for a view straight up or down, which has none.
 braxVector HorizontalRight(braxVector view);

@@ -16,7 +16,7 @@ short wheelAccum = 0;
 // The window Resize is replacing: its destruction is no request to quit.
 HWND replacedWindow = nullptr;
 
-const wchar_t className[] = L"WindowClass";
+const wchar_t WINDOW_CLASS_NAME[] = L"WindowClass";
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -106,7 +106,7 @@ Window_w32::~Window_w32()
     // window manager wait two seconds for an unmap confirmation that never comes.
     if (fullscreen)
         ShowCursor(TRUE);
-    UnregisterClassW(className, instance);
+    UnregisterClassW(WINDOW_CLASS_NAME, instance);
 }
 
 void Window_w32::_RegisterRawMouse()
@@ -128,7 +128,7 @@ bool Window_w32::Resize(int width_, int height_, int bitsPerPixel_, bool fullscr
         DestroyWindow(windowHandle);
         replacedWindow = nullptr;
         windowHandle = nullptr;
-        UnregisterClassW(className, instance);
+        UnregisterClassW(WINDOW_CLASS_NAME, instance);
     }
 
     windowClass = {};
@@ -137,7 +137,7 @@ bool Window_w32::Resize(int width_, int height_, int bitsPerPixel_, bool fullscr
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.lpszClassName = className;
+    windowClass.lpszClassName = WINDOW_CLASS_NAME;
     if (!RegisterClassExW(&windowClass))
         return false;
 
@@ -163,8 +163,8 @@ bool Window_w32::Resize(int width_, int height_, int bitsPerPixel_, bool fullscr
     }
     AdjustWindowRectEx(&rect, style, FALSE, exStyle);
 
-    windowHandle = CreateWindowExW(exStyle, className, L"braxWindow", style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                                   width_, height_, nullptr, nullptr, instance, nullptr);
+    windowHandle = CreateWindowExW(exStyle, WINDOW_CLASS_NAME, L"braxWindow", style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                   0, 0, width_, height_, nullptr, nullptr, instance, nullptr);
     if (!windowHandle) {
         Log("Window::Resize(): Unable to Create Window!");
         return false;

@@ -1,5 +1,6 @@
 #include "engine/Application.h"
 #include "engine/CpuMeter.h"
+#include "engine/KeyCodes.h"
 #include "engine/Log.h"
 #include "engine/Network.h"
 #include "engine/TaskManager.h"
@@ -17,7 +18,7 @@
 
 namespace braxGame {
 
-const char* const titleMusicFile = "Media\\Music\\title.ogg";
+const char* const TITLE_MUSIC_FILE = "Media\\Music\\title.ogg";
 const char* const musicTrackFiles[27] = {
     "Media\\Music\\track01.ogg", "Media\\Music\\track02.ogg", "Media\\Music\\track03.ogg",
     "Media\\Music\\track04.ogg", "Media\\Music\\track05.ogg", "Media\\Music\\track06.ogg",
@@ -33,14 +34,14 @@ const char* const musicTrackFiles[27] = {
 namespace {
 
 // Below this the menus' integer scale (height / 480 and height / 240) would reach zero.
-const int minimumWidth = 640;
-const int minimumHeight = 480;
+const int MINIMUM_WIDTH = 640;
+const int MINIMUM_HEIGHT = 480;
 // Above this a window or frame buffer would only fail to allocate.
-const int maximumSize = 16384;
+const int MAXIMUM_SIZE = 16384;
 
 int ClampSize(int value, int minimum, const char* key)
 {
-    const int clamped = std::max(minimum, std::min(maximumSize, value));
+    const int clamped = std::max(minimum, std::min(MAXIMUM_SIZE, value));
     if (clamped != value)
         Log(std::string("Application::Application() :  Warning, ") + key + " " + std::to_string(value) +
             " out of range, using " + std::to_string(clamped));
@@ -54,8 +55,8 @@ Application::Application() : config("config.ini"), context(NewGameProgress())
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     _SetDefaults();
 
-    const int width = ClampSize(config.GetInt("screen_width"), minimumWidth, "screen_width");
-    const int height = ClampSize(config.GetInt("screen_height"), minimumHeight, "screen_height");
+    const int width = ClampSize(config.GetInt("screen_width"), MINIMUM_WIDTH, "screen_width");
+    const int height = ClampSize(config.GetInt("screen_height"), MINIMUM_HEIGHT, "screen_height");
     const bool fullscreen = config.GetInt("screen_windowed") == 0;
     const bool vsync = config.GetInt("graphics_vsync") != 0;
     const std::string rendererName = config.GetString("graphics_renderer_s");
@@ -95,7 +96,7 @@ Application::Application() : config("config.ini"), context(NewGameProgress())
     context.propsFile = "Media\\Vantor.braxProps";
     context.npcFile = "Media\\Vantor.braxNPCs";
     context.weaponsFile = "Media\\Vantor.braxWeapons";
-    context.titleMusic = titleMusicFile;
+    context.titleMusic = TITLE_MUSIC_FILE;
     for (const char* track : musicTrackFiles)
         context.musicTracks.push_back(track);
     context.musicIndex = std::rand() % static_cast<int>(context.musicTracks.size());
@@ -136,13 +137,15 @@ void Application::_SetDefaults()
 void Application::_BindDefaultKeys()
 {
     static const unsigned char bindings[27][2] = {
-        {71, ACTION_FIRE},        {5, ACTION_JUMP},         {54, ACTION_FORWARD},    {50, ACTION_BACK},
-        {32, ACTION_LEFT},        {35, ACTION_RIGHT},       {36, ACTION_USE},        {4, ACTION_PAUSE},
-        {63, ACTION_QUICKSAVE},   {3, ACTION_MENUSELECT},   {79, ACTION_MENUDOWN},   {77, ACTION_MENUUP},
-        {76, ACTION_MENULEFT},    {78, ACTION_MENURIGHT},   {46, ACTION_DEBUGSTATS}, {91, ACTION_FIRE},
-        {80, ACTION_JUMP},        {82, ACTION_USE},         {95, ACTION_PAUSE},      {94, ACTION_QUICKSAVE},
-        {84, ACTION_PREVWEAPON},  {85, ACTION_NEXTWEAPON},  {80, ACTION_MENUSELECT}, {87, ACTION_MENUDOWN},
-        {86, ACTION_MENUUP},      {84, ACTION_MENULEFT},    {85, ACTION_MENURIGHT},
+        {KEY_MOUSE_LEFT, ACTION_FIRE},      {KEY_SPACE, ACTION_JUMP},          {KEY_W, ACTION_FORWARD},
+        {KEY_S, ACTION_BACK},               {KEY_A, ACTION_LEFT},              {KEY_D, ACTION_RIGHT},
+        {KEY_E, ACTION_USE},                {KEY_ESCAPE, ACTION_PAUSE},        {KEY_F5, ACTION_QUICKSAVE},
+        {KEY_ENTER, ACTION_MENUSELECT},     {KEY_DOWN, ACTION_MENUDOWN},       {KEY_UP, ACTION_MENUUP},
+        {KEY_LEFT, ACTION_MENULEFT},        {KEY_RIGHT, ACTION_MENURIGHT},     {KEY_O, ACTION_DEBUGSTATS},
+        {KEY_PAD_RTRIGGER, ACTION_FIRE},    {KEY_PAD_A, ACTION_JUMP},          {KEY_PAD_X, ACTION_USE},
+        {KEY_PAD_START, ACTION_PAUSE},      {KEY_PAD_BACK, ACTION_QUICKSAVE},  {KEY_PAD_LEFT, ACTION_PREVWEAPON},
+        {KEY_PAD_RIGHT, ACTION_NEXTWEAPON}, {KEY_PAD_A, ACTION_MENUSELECT},    {KEY_PAD_DOWN, ACTION_MENUDOWN},
+        {KEY_PAD_UP, ACTION_MENUUP},        {KEY_PAD_LEFT, ACTION_MENULEFT},   {KEY_PAD_RIGHT, ACTION_MENURIGHT},
     };
     for (const auto& binding : bindings)
         input.BindKey(binding[0], binding[1]);
@@ -160,7 +163,7 @@ bool Application::RunFrame()
                            &input.gamepadAxes[3]);
     // The key codes themselves are ORed, not bit numbers.
     input.mouseButtons = 0;
-    for (int button : {71, 72, 73})
+    for (int button : {KEY_MOUSE_LEFT, KEY_MOUSE_MIDDLE, KEY_MOUSE_RIGHT})
         if (input.rawKeys && input.rawKeys[button])
             input.mouseButtons |= button;
     input.gamepadConnected = window->IsGamepadConnected() ? 1 : 0;

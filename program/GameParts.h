@@ -8,7 +8,7 @@ class TaskManager;
 // What the Application's start-up takes from the game.
 
 // The title track and the 27 in-game tracks, in their fixed order.
-extern const char* const titleMusicFile;
+extern const char* const TITLE_MUSIC_FILE;
 extern const char* const musicTrackFiles[27];
 
 // Registers the factories of the game's tasks with the manager.

@@ -2,6 +2,7 @@
 
 #include "engine/Helpers.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,7 +29,7 @@ long _OggTell(void* file)
 
 const ov_callbacks oggCallbacks = {_OggRead, OggSeekFile, _OggClose, _OggTell};
 
-const char* const loadError = "braxSoundPlayer::CreateSound() :  (XAudio2 Error) ";
+const char* const LOAD_ERROR = "braxSoundPlayer::CreateSound() :  (XAudio2 Error) ";
 
 } // namespace
 
@@ -43,10 +44,7 @@ float CalculatePositionalGain(float radius, braxVector soundPosition, braxVector
 {
     if (radius <= 0)
         return 1.0f;
-    const float dx = soundPosition.x - listenerPosition.x;
-    const float dy = soundPosition.y - listenerPosition.y;
-    const float dz = soundPosition.z - listenerPosition.z;
-    const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float distance = Length(Subtract(soundPosition, listenerPosition));
     if (distance >= radius)
         return 0.0f;
     const float closeness = 1.0f - distance / radius;
@@ -58,12 +56,12 @@ Sound_xaudio::Sound_xaudio(std::string fileName_, SoundEngine* engine, bool stre
 {
     FILE* file = std::fopen(NativePath(fileName).c_str(), "rb");
     if (!file) {
-        Log(std::string(loadError) + "Unable to load sound file: \"" + fileName + "\"");
+        Log(std::string(LOAD_ERROR) + "Unable to load sound file: \"" + fileName + "\"");
         return;
     }
     if (ov_open_callbacks(file, &oggFile, nullptr, 0, oggCallbacks) < 0) {
         std::fclose(file);
-        Log(std::string(loadError) + "Unable to load ogg vorbis file: \"" + fileName + "\"");
+        Log(std::string(LOAD_ERROR) + "Unable to load ogg vorbis file: \"" + fileName + "\"");
         return;
     }
     const vorbis_info* info = ov_info(&oggFile, -1);
@@ -71,7 +69,7 @@ Sound_xaudio::Sound_xaudio(std::string fileName_, SoundEngine* engine, bool stre
     if (!voice) {
         // Without a voice the sound is never played or deleted through its stream: close it now.
         ov_clear(&oggFile);
-        Log(std::string(loadError) + "Unable to Create Source voice for sound file: \"" + fileName + "\"");
+        Log(std::string(LOAD_ERROR) + "Unable to Create Source voice for sound file: \"" + fileName + "\"");
         return;
     }
     const unsigned blockAlign = static_cast<unsigned>(info->channels) * 2;

@@ -1,34 +1,26 @@
 #include "engine/graphics/CameraMatrices.h"
 
-#include <cmath>
-
 namespace braxGame {
 
 namespace {
 
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 _Sub(braxVector a, braxVector b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 _Cross(Vec3 a, Vec3 b) { return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float _Dot(Vec3 a, braxVector b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vec3 _Normalise(Vec3 v)
+// Divides by the length rather than multiplying by its reciprocal: the backends' pictures were
+// made with the quotient.
+braxVector _Normalise(braxVector v)
 {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return Vec3{v.x / length, v.y / length, v.z / length};
+    return Divide(v, Length(v));
 }
 
-Matrix4 _ViewFromAxes(Vec3 x, Vec3 y, Vec3 z, braxVector eye)
+// Only x, y and z of the axes are used.
+Matrix4 _ViewFromAxes(braxVector x, braxVector y, braxVector z, braxVector eye)
 {
     Matrix4 m;
-    const Vec3 rows[3] = {x, y, z};
+    const braxVector rows[3] = {x, y, z};
     for (int i = 0; i < 3; ++i) {
         m[4 * i + 0] = rows[i].x;
         m[4 * i + 1] = rows[i].y;
         m[4 * i + 2] = rows[i].z;
-        m[4 * i + 3] = -_Dot(rows[i], eye);
+        m[4 * i + 3] = -Dot(rows[i], eye);
     }
     return m;
 }
@@ -37,17 +29,17 @@ Matrix4 _ViewFromAxes(Vec3 x, Vec3 y, Vec3 z, braxVector eye)
 
 Matrix4 LookAtView(braxVector eye, braxVector target, braxVector up)
 {
-    const Vec3 z = _Normalise(_Sub(eye, target));
-    const Vec3 x = _Normalise(_Cross(Vec3{up.x, up.y, up.z}, z));
-    const Vec3 y = _Cross(z, x);
+    const braxVector z = _Normalise(Subtract(eye, target));
+    const braxVector x = _Normalise(Cross(up, z));
+    const braxVector y = Cross(z, x);
     return _ViewFromAxes(x, y, z, eye);
 }
 
 Matrix4 LookAtViewForward(braxVector eye, braxVector target, braxVector up)
 {
-    const Vec3 f = _Normalise(_Sub(target, eye));
-    const Vec3 s = _Normalise(_Cross(Vec3{up.x, up.y, up.z}, f));
-    const Vec3 v = _Cross(f, s);
+    const braxVector f = _Normalise(Subtract(target, eye));
+    const braxVector s = _Normalise(Cross(up, f));
+    const braxVector v = Cross(f, s);
     return _ViewFromAxes(s, v, f, eye);
 }
 

@@ -109,9 +109,9 @@ const unsigned char asciiGlyphs[95][7] = {
 // Codes 127 to 255 have no glyph of their own: an outlined box shows that a character was there.
 const unsigned char boxGlyph[7] = {0x00, 0x1F, 0x11, 0x11, 0x11, 0x1F, 0x00};
 
-const int atlasSize = 256;
-const int cellSize = 16;
-const unsigned int inkTexel = 0xFFFFFFFFu; // opaque white, so DrawText's colour tints it
+const int ATLAS_SIZE = 256;
+const int CELL_SIZE = 16;
+const unsigned int INK_TEXEL = 0xFFFFFFFFu; // opaque white, so DrawText's colour tints it
 
 // The 5 x 7 dots are drawn 9 x 14 pixels large: columns 2, 2, 1, 2 and 2 pixels wide (the
 // narrow middle column keeps glyphs symmetric), rows 2 pixels high from pixel row 1 of the
@@ -120,15 +120,15 @@ const int columnStart[6] = {0, 2, 4, 5, 7, 9};
 
 void _DrawGlyph(unsigned int* texels, int code, const unsigned char rows[7])
 {
-    const int cellX = (code % 16) * cellSize;
-    const int cellY = (code / 16 - 2) * cellSize;
+    const int cellX = (code % 16) * CELL_SIZE;
+    const int cellY = (code / 16 - 2) * CELL_SIZE;
     for (int row = 0; row < 7; ++row)
         for (int column = 0; column < 5; ++column) {
             if (!(rows[row] & (0x10 >> column)))
                 continue;
             for (int y = 1 + 2 * row; y < 3 + 2 * row; ++y)
                 for (int x = columnStart[column]; x < columnStart[column + 1]; ++x)
-                    texels[(cellY + y) * atlasSize + cellX + x] = inkTexel;
+                    texels[(cellY + y) * ATLAS_SIZE + cellX + x] = INK_TEXEL;
         }
 }
 
@@ -136,17 +136,17 @@ void _DrawGlyph(unsigned int* texels, int code, const unsigned char rows[7])
 
 bool CreateDefaultFontTexture(unsigned int** texels, int* width, int* height)
 {
-    unsigned int* atlas = new (std::nothrow) unsigned int[atlasSize * atlasSize];
+    unsigned int* atlas = new (std::nothrow) unsigned int[ATLAS_SIZE * ATLAS_SIZE];
     if (!atlas)
         return false;
     // Texel rows run from the top of the picture, the order BuildTextQuads addresses them in.
-    for (int i = 0; i < atlasSize * atlasSize; ++i)
+    for (int i = 0; i < ATLAS_SIZE * ATLAS_SIZE; ++i)
         atlas[i] = 0;
     for (int code = 32; code < 256; ++code)
         _DrawGlyph(atlas, code, code < 127 ? asciiGlyphs[code - 32] : boxGlyph);
     *texels = atlas;
-    *width = atlasSize;
-    *height = atlasSize;
+    *width = ATLAS_SIZE;
+    *height = ATLAS_SIZE;
     return true;
 }
 

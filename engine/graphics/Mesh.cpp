@@ -12,8 +12,8 @@ const VertexElement meshVertexLayout[3] = {
 
 namespace {
 
-const int meshStride = MESH_VERTEX_FLOATS * 4;
-const int skyTopFace = 4;
+const int MESH_STRIDE = MESH_VERTEX_FLOATS * 4;
+const int SKY_TOP_FACE = 4;
 
 // Corner signs of each face, in sub-mesh and vertex order; vertex 0 is the upper corner of the
 // side faces, so the texture's top row sits at the top of the face.
@@ -40,10 +40,10 @@ void Mesh::Upload(Graphics* graphics)
 {
     for (SubMesh& sub : subMeshes) {
         if (!sub.vertexBuffer) {
-            sub.vertexBuffer.reset(graphics->CreateBuffer(meshVertexLayout, meshStride, sub.vertexCount, true));
+            sub.vertexBuffer.reset(graphics->CreateBuffer(meshVertexLayout, MESH_STRIDE, sub.vertexCount, true));
             if (sub.vertexBuffer) {
                 if (void* memory = sub.vertexBuffer->Lock())
-                    std::memcpy(memory, sub.vertices.data(), static_cast<size_t>(sub.vertexCount) * meshStride);
+                    std::memcpy(memory, sub.vertices.data(), static_cast<size_t>(sub.vertexCount) * MESH_STRIDE);
                 sub.vertexBuffer->Unlock();
             }
         }
@@ -118,7 +118,7 @@ Mesh* CreateSkyboxMesh(Graphics* graphics, Texture* sides, Texture* top)
     Mesh* mesh = CreateCubeMesh(graphics, 1.0f, sides);
     mesh->materials.emplace_back();
     mesh->materials.back().texture.reset(top);
-    mesh->subMeshes[skyTopFace].material = 1;
+    mesh->subMeshes[SKY_TOP_FACE].material = 1;
     return mesh;
 }
 

@@ -28,8 +28,6 @@ using namespace braxGame;
 
 namespace {
 
-const float halfPi = 1.5707964f;
-
 Sound* MakeSound(SoundPlayer* sounds, const char* file)
 {
     return sounds->GetSound(sounds->CreateSound(file, false));
@@ -131,7 +129,7 @@ void FPSGameTask::Init(GameContext* context_)
     scene->healthPickupSound = MakeSound(soundPlayer, "Media\\Sounds\\health_pickup.ogg");
 
     halfSize = braxVector(0.5f, 1.0f, 0.5f, 1);
-    angles = braxVector(0, halfPi, 0, 1);
+    angles = braxVector(0, PI / 2, 0, 1);
     moveSpeed = 6.0f;
     angleDelta = braxVector(0, 0, 0, 1);
     jumpSpeed = 4.5f;
@@ -217,7 +215,7 @@ void FPSGameTask::_LoadWeaponEffects()
 
 void FPSGameTask::_CreateHurtTexture()
 {
-    hurtTexture = graphics->CreateTexture(0, 32, 32, nullptr, false);
+    hurtTexture = graphics->CreateTexture(TEXTURE_2D, 32, 32, nullptr, false);
     if (!hurtTexture)
         return;
     uint32_t* texels = static_cast<uint32_t*>(hurtTexture->Lock());
@@ -309,12 +307,10 @@ void FPSGameTask::_StartDialog()
     dialogLines = speaker->dialogPages;
     dialogEvents = speaker->pageEvents;
     if (speaker->nextState == speaker->state)
-        speaker->nextState = 0;
-    const braxVector d(position.x - speaker->position.x, position.y - speaker->position.y,
-                       position.z - speaker->position.z, 1);
+        speaker->nextState = STATE_IDLE;
+    const braxVector d = Subtract(position, speaker->position);
     const float length = Length(d);
-    speaker->heading = length > 0.001f ? braxVector(d.x / length, d.y / length, d.z / length, 1)
-                                       : braxVector(0, 1, 0, 1);
+    speaker->heading = length > 0.001f ? Divide(d, length) : Point(0, 1, 0);
 }
 
 void FPSGameTask::_DialogStep(float dt, Input* input)

@@ -12,10 +12,7 @@ using namespace braxGame;
 
 namespace {
 
-const float pi = 3.1415927f;
-const float twoPi = 6.2831855f;
-const float halfPi = 1.5707964f;
-const float pitchLimit = 1.5700114f; // just under straight up or down
+const float PITCH_LIMIT = 1.5700114f; // just under straight up or down
 
 // Moves value towards goal by at most step; for angles more than half a turn apart the direction
 // is judged with a full turn added to the smaller one.
@@ -25,11 +22,11 @@ float TurnTowards(float value, float goal, float step)
     if (step >= distance)
         return goal;
     float from = value, to = goal;
-    if (distance > pi) {
+    if (distance > PI) {
         if (to < from)
-            to += twoPi;
+            to += 2 * PI;
         else
-            from += twoPi;
+            from += 2 * PI;
     }
     return to > from ? value + step : value - step;
 }
@@ -68,13 +65,13 @@ void FPSGameTask::_UpdateLook(float dt, Input* input)
     angles.y = e;
 
     if (autoAim && input->gamepadConnected) {
-        const braxVector eye(position.x + eyeOffset.x, position.y + eyeOffset.y, position.z + eyeOffset.z, 1);
+        const braxVector eye = Add(position, eyeOffset);
         // Only this frame's stick turning pulls the aim, by half of it.
         const float pitchStep = std::fabs(c - a) * 0.5f;
         const float yawStep = std::fabs(e - b) * 0.5f;
         braxVector view = PointFromAngles(braxVector(0, 0, 0, 1), c, e, 1);
         const float viewLength = Length(view);
-        view = braxVector(view.x / viewLength, view.y / viewLength, view.z / viewLength, 1);
+        view = Divide(view, viewLength);
 
         ActorManager& actors = scene->GetActorManager();
         if (actors.ActorCount() == 0) {
@@ -91,7 +88,7 @@ void FPSGameTask::_UpdateLook(float dt, Input* input)
                 const float length = Length(to);
                 if (length <= 0)
                     continue;
-                const float facing = (to.x * view.x + to.y * view.y + to.z * view.z) / length;
+                const float facing = Dot(to, view) / length;
                 if (facing > best && scene->GetCollision().TestSegment(eye, to)) {
                     best = facing;
                     candidate = actor;
@@ -110,9 +107,9 @@ void FPSGameTask::_UpdateLook(float dt, Input* input)
             if (length > 0) {
                 float targetYaw = std::atan2(to.z / length, to.x / length);
                 while (targetYaw < 0)
-                    targetYaw += twoPi;
-                while (targetYaw >= twoPi)
-                    targetYaw -= twoPi;
+                    targetYaw += 2 * PI;
+                while (targetYaw >= 2 * PI)
+                    targetYaw -= 2 * PI;
                 const float targetPitch = std::asin(std::max(-1.0f, std::min(1.0f, to.y / length)));
                 angles.x = TurnTowards(angles.x, targetPitch, pitchStep);
                 angles.y = TurnTowards(angles.y, targetYaw, yawStep);
@@ -120,7 +117,7 @@ void FPSGameTask::_UpdateLook(float dt, Input* input)
         }
     }
 
-    angles.x = std::max(-pitchLimit, std::min(pitchLimit, angles.x));
+    angles.x = std::max(-PITCH_LIMIT, std::min(PITCH_LIMIT, angles.x));
     angleDelta = braxVector(angles.x - start.x, angles.y - start.y, angles.z - start.z, 1);
 }
 
@@ -135,7 +132,7 @@ bool FPSGameTask::_UpdateMovement(float dt, Input* input)
     float vx = 0, vz = 0;
     const float yaw = angles.y;
     const float forwardX = std::cos(yaw), forwardZ = std::sin(yaw);
-    const float rightX = std::cos(yaw + halfPi), rightZ = std::sin(yaw + halfPi);
+    const float rightX = std::cos(yaw + PI / 2), rightZ = std::sin(yaw + PI / 2);
 
     if (input->actionHeld[ACTION_BACK]) {
         vx -= moveSpeed * forwardX;
@@ -148,8 +145,8 @@ bool FPSGameTask::_UpdateMovement(float dt, Input* input)
         moving = true;
     }
     if (input->actionHeld[ACTION_LEFT]) {
-        vx += moveSpeed * std::cos(yaw - halfPi);
-        vz += moveSpeed * std::sin(yaw - halfPi);
+        vx += moveSpeed * std::cos(yaw - PI / 2);
+        vz += moveSpeed * std::sin(yaw - PI / 2);
         moving = true;
         strafe = -1;
     }

@@ -15,10 +15,8 @@ using namespace braxGame;
 
 namespace {
 
-const float pi = 3.1415927f;
-const float halfPi = 1.5707964f;
-const braxVector white(1, 1, 1, 1);
-const braxVector black(0, 0, 0, 1);
+const braxVector WHITE(1, 1, 1, 1);
+const braxVector BLACK(0, 0, 0, 1);
 
 // A picture that failed to load is left out rather than drawn as an untextured box.
 void DrawPicture(Graphics* graphics, Texture* texture, float x, float y, float w, float h, float u0, float u1,
@@ -40,7 +38,7 @@ void FPSGameTask::Draw()
 
     braxVector eye(position.x + eyeOffset.x, position.y + eyeOffset.y, position.z + eyeOffset.z, 1);
     const float kick = weapon->flashLength != 0
-                           ? weapon->recoilValue * std::sin(weapon->flashTimer / weapon->flashLength * pi)
+                           ? weapon->recoilValue * std::sin(weapon->flashTimer / weapon->flashLength * PI)
                            : 0.0f;
     float pitch = angles.x + weapon->flash.x * kick;
     const float yaw = angles.y + weapon->flash.y * kick;
@@ -50,7 +48,7 @@ void FPSGameTask::Draw()
         pitch = 0.31415927f;
     }
     scene->cameraPosition = eye;
-    scene->cameraUp = PointFromAngles(braxVector(0, 1, 0, 1), 0, angles.y + halfPi, tilt + roll);
+    scene->cameraUp = PointFromAngles(braxVector(0, 1, 0, 1), 0, angles.y + PI / 2, tilt + roll);
     scene->cameraDirection = PointFromAngles(braxVector(0, 0, 0, 1), pitch, yaw, 1);
     scene->Draw(graphics);
     graphics->End3D();
@@ -70,11 +68,11 @@ void FPSGameTask::Draw()
     if (showFps) {
         const std::string text = "FPS = " + IntToString(context->window->GetFPS());
         const float right = static_cast<float>(hudWidth);
-        graphics->DrawText(text, right - 8, 50, black, 2);
-        graphics->DrawText(text, right - 12, 50, black, 2);
-        graphics->DrawText(text, right - 10, 52, black, 2);
-        graphics->DrawText(text, right - 10, 48, black, 2);
-        graphics->DrawText(text, right - 10, 50, white, 2);
+        graphics->DrawText(text, right - 8, 50, BLACK, 2);
+        graphics->DrawText(text, right - 12, 50, BLACK, 2);
+        graphics->DrawText(text, right - 10, 52, BLACK, 2);
+        graphics->DrawText(text, right - 10, 48, BLACK, 2);
+        graphics->DrawText(text, right - 10, 50, WHITE, 2);
     }
 
     if (menuShown)
@@ -84,7 +82,7 @@ void FPSGameTask::Draw()
 
     if (!messages.empty() && !inputToMenus) {
         for (size_t i = 0; i < messages.size(); ++i)
-            graphics->DrawText(messages[i], 10, static_cast<float>(hudHeight - 10 - 20 * static_cast<int>(i)), white,
+            graphics->DrawText(messages[i], 10, static_cast<float>(hudHeight - 10 - 20 * static_cast<int>(i)), WHITE,
                                0);
     }
 
@@ -92,7 +90,7 @@ void FPSGameTask::Draw()
         scene->DrawDebugStats(graphics, static_cast<float>(hudHeight));
         if (context->cpuMeter)
             graphics->DrawText("CPU: " + FloatToString(context->cpuMeter->GetUsage()), 0,
-                               static_cast<float>(hudHeight - 160), white, 0);
+                               static_cast<float>(hudHeight - 160), WHITE, 0);
     }
 }
 
@@ -107,7 +105,7 @@ void FPSGameTask::_DrawHud(int cx, int cy)
     if (weapon->currentDef && weapon->currentDef->maximumAmmo > 0) {
         const float x = static_cast<float>(hudWidth - 5 - 96);
         DrawPicture(graphics, hudTexture, x, 5, 96, 24, 0, 1, 0.5f, 0.75f);
-        graphics->DrawText(IntToString(weapon->currentDef->ammo), x + 72, 24.5f, black, 2);
+        graphics->DrawText(IntToString(weapon->currentDef->ammo), x + 72, 24.5f, BLACK, 2);
     }
 }
 
@@ -118,7 +116,7 @@ void FPSGameTask::_DrawDialog(int cx)
     const std::string page =
         dialogLine < static_cast<int>(dialogLines.size()) ? dialogLines[dialogLine] : std::string();
     const size_t shown = static_cast<size_t>(lineTime * 30);
-    graphics->DrawText(page.substr(0, shown), x0 + 110, 110, white, 0);
+    graphics->DrawText(page.substr(0, shown), x0 + 110, 110, WHITE, 0);
     ActorManager& actors = scene->GetActorManager();
     actors.DrawDialogFace(graphics, speaker, x0 + 20, 30, 80, 80, shown < page.size());
     const float clock = actors.talkClock;

@@ -198,7 +198,7 @@ void FPSGameTask::_RestorePlayer()
         // A record of a dead player (an older save) would die again at every continue.
         if (progress.health <= 0)
             Log("A dead player's health in the record: " + IntToString(progress.health) + ", the start health is used");
-        player->health = progress.health > 0 ? progress.health : GameProgress::startHealth;
+        player->health = progress.health > 0 ? progress.health : GameProgress::START_HEALTH;
     }
     if (progress.newGame) {
         weapon->GiveWeapon(weapon->FindWeaponIndex(1), -1);

@@ -1,4 +1,5 @@
 #include "game/states/Gui.h"
+#include "engine/KeyCodes.h"
 #include "engine/graphics/Graphics.h"
 
 #include <algorithm>
@@ -83,7 +84,8 @@ bool Gui::Update(int mouseButtons, int mouseX, int mouseY, bool next, bool previ
         }
     }
 
-    const bool held = (mouseButtons & 0x47) != 0;
+    // The field ORs the buttons' key codes, and 72 and 73 share bits with 71: any button held counts.
+    const bool held = (mouseButtons & KEY_MOUSE_LEFT) != 0;
     const bool click = held && !mouseWasDown;
     braxVector previousPosition = mousePosition;
     if (previousPosition.x == 0 && previousPosition.y == 0) {

@@ -12,25 +12,7 @@ namespace braxGame {
 
 namespace {
 
-enum ActorState {
-    STATE_IDLE = 0,
-    STATE_DORMANT = 1,
-    STATE_SEARCHING = 2,
-    STATE_STEPPING = 3,
-    STATE_WALKING = 4,
-    STATE_CHASING = 5,
-    STATE_BACKING_OFF = 6,
-    STATE_ATTACKING = 7,
-    STATE_DEAD = 8,
-};
-
 const float SOUND_RADIUS = 100.0f;
-
-float _HorizontalLength(float x, float z)
-{
-    return std::sqrt(x * x + z * z);
-}
-
 
 } // namespace
 
@@ -171,11 +153,11 @@ void Actor::_EnterReposition()
     const float length = Length(d);
     if (length > 0.001f) {
         const float wanted = static_cast<float>(r % 100) / 100 * 2 + 2 + size.x;
-        d = braxVector(d.x / length * wanted, d.y / length * wanted, d.z / length * wanted, 1);
+        d = Scale(Divide(d, length), wanted);
     } else {
         d = braxVector(0, 1, 0, 1);
     }
-    targetPoint = braxVector(position.x + d.x, position.y + d.y, position.z + d.z, 1);
+    targetPoint = Add(position, d);
     attackTimer = attackInterval;
     if (repositionSound && randomSource() % 100 < 30)
         _PlaySound(repositionSound, braxVector(position.x, position.y + size.y, position.z, 1), SOUND_RADIUS);
@@ -191,13 +173,13 @@ void Actor::_Wander()
     const int r = randomSource();
     const float dx = RandomUnit(randomSource);
     const float dz = RandomUnit(randomSource);
-    const float length = _HorizontalLength(dx, dz);
+    const float length = HorizontalLength(Point(dx, 0, dz));
     braxVector d(0, 0, 0, 1);
     if (length > 0.001f) {
         const float wanted = reach + static_cast<float>(r % 100) / 100 * reach;
         d = braxVector(dx / length * wanted, 0, dz / length * wanted, 1);
     }
-    targetPoint = braxVector(position.x + d.x, position.y + d.y, position.z + d.z, 1);
+    targetPoint = Add(position, d);
     _Request(state == STATE_IDLE ? STATE_STEPPING : STATE_WALKING);
 }
 
@@ -206,7 +188,7 @@ void Actor::_MoveToward(braxVector goal, float)
 {
     const float dx = goal.x - position.x;
     const float dz = goal.z - position.z;
-    const float distance = _HorizontalLength(dx, dz);
+    const float distance = HorizontalLength(Point(dx, 0, dz));
     if (entity) {
         entity->velocity.x = dx / distance * speed;
         entity->velocity.z = dz / distance * speed;
@@ -216,7 +198,7 @@ void Actor::_MoveToward(braxVector goal, float)
 
 void Actor::_MoveToTarget(float dt)
 {
-    const float distance = _HorizontalLength(targetPoint.x - position.x, targetPoint.z - position.z);
+    const float distance = HorizontalLength(Subtract(targetPoint, position));
     if (distance > speed * dt && stateTimer > 0 && !blocked && speed > 0)
         _MoveToward(targetPoint, dt);
     else
@@ -226,7 +208,7 @@ void Actor::_MoveToTarget(float dt)
 void Actor::_Chase(float dt)
 {
     const braxVector goal = target ? target->position : targetPoint;
-    const float distance = _HorizontalLength(goal.x - position.x, goal.z - position.z);
+    const float distance = HorizontalLength(Subtract(goal, position));
     if (stateTimer <= 0 || distance < attackRange - speed * dt)
         _Request(STATE_ATTACKING);
     else if (distance > 0)
@@ -240,7 +222,7 @@ void Actor::_Chase(float dt)
 
 void Actor::_Reposition(float dt)
 {
-    const float distance = _HorizontalLength(targetPoint.x - position.x, targetPoint.z - position.z);
+    const float distance = HorizontalLength(Subtract(targetPoint, position));
     if (distance > speed * dt + size.x && stateTimer > 0 && !blocked && speed > 0) {
         _MoveToward(targetPoint, dt);
         return;
@@ -263,9 +245,9 @@ void Actor::_Attack(SceneInteractionDelegate* weapons, float dt)
     if (target) {
         const braxVector muzzle(position.x, position.y + 0.65f * size.y, position.z, 1);
         const braxVector aimAt(target->position.x, target->position.y + target->size.y / 2, target->position.z, 1);
-        const braxVector d(aimAt.x - muzzle.x, aimAt.y - muzzle.y, aimAt.z - muzzle.z, 1);
+        const braxVector d = Subtract(aimAt, muzzle);
         const float distance = Length(d);
-        heading = braxVector(d.x / distance, d.y / distance, d.z / distance, 1);
+        heading = Divide(d, distance);
         if (distance > target->size.x / 2 + attackRange) {
             attackTimer = attackInterval;
             _Request(STATE_CHASING);
@@ -277,8 +259,7 @@ void Actor::_Attack(SceneInteractionDelegate* weapons, float dt)
                 const float az = RandomUnit(randomSource);
                 braxVector aim(heading.x + ax * aimSpread, heading.y + ay * aimSpread, heading.z + az * aimSpread, 1);
                 const float length = Length(aim);
-                aim = length > 0.001f ? braxVector(aim.x / length, aim.y / length, aim.z / length, 1)
-                                      : braxVector(0, 1, 0, 1);
+                aim = length > 0.001f ? Divide(aim, length) : Point(0, 1, 0);
                 if (weapons)
                     weapons->CreateProjectile(projectileIndex, id, muzzle, aim, projectileValue);
                 _PlaySound(attackSound, muzzle, SOUND_RADIUS);
@@ -326,7 +307,7 @@ void Actor::TurnTowards(braxVector point)
         return;
     const float dx = point.x - position.x;
     const float dz = point.z - position.z;
-    const float length = _HorizontalLength(dx, dz);
+    const float length = HorizontalLength(Point(dx, 0, dz));
     heading = braxVector(dx / length, 0, dz / length, 1);
     if (thinkTimer > 1)
         thinkTimer = static_cast<float>(randomSource() % 100) / 100 * 0.5f + 0.5f;

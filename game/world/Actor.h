@@ -13,6 +13,19 @@ class SceneInteractionDelegate;
 class Sound;
 struct CollisionEntity;
 
+// What an actor is doing; Actor::state and nextState hold these.
+enum ActorState {
+    STATE_IDLE = 0,
+    STATE_DORMANT = 1,
+    STATE_SEARCHING = 2,
+    STATE_STEPPING = 3,
+    STATE_WALKING = 4,
+    STATE_CHASING = 5,
+    STATE_BACKING_OFF = 6,
+    STATE_ATTACKING = 7,
+    STATE_DEAD = 8,
+};
+
 // One character of a level: the player or a computer-controlled person or creature. An actor
 // owns only its texts and lists: its sounds belong to the sound player, its body to the
 // collision world.
@@ -51,9 +64,9 @@ struct Actor {
     Actor* attacker = nullptr;
     int id = -1; // its collision body's index
     CollisionEntity* entity = nullptr;
-    int state = 0;
-    int nextState = 0;
-    int previousState = 9;
+    int state = STATE_IDLE;
+    int nextState = STATE_IDLE;
+    int previousState = 9; // none yet: no state has this number
     float stateTimer = 0;
     float thinkTimer = 0;
     int spriteSheet = -1;

@@ -19,13 +19,6 @@ namespace braxGame {
 namespace {
 
 const int VERTEX_BYTES = 32;
-const float PI = 3.14159265358979f;
-const int STATE_DORMANT = 1;
-const int STATE_CHASING = 5;
-const int STATE_BACKING_OFF = 6;
-const int STATE_ATTACKING = 7;
-const int STATE_DEAD = 8;
-
 
 // The angle of (x, z) in [0, 2 pi).
 float _Angle(float x, float z)
@@ -266,7 +259,7 @@ void ActorManager::_Wake(Actor& actor, const VisNode* cameraLeaf)
     if (cameraLeaf && !scene->GetVisibilityRoot().IsPointVisibleFrom(cameraLeaf, actor.position))
         return;
     if (actor.nextState == STATE_DORMANT)
-        actor.nextState = 0;
+        actor.nextState = STATE_IDLE;
     if (actor.entity)
         actor.entity->movable = true;
 }
@@ -284,21 +277,19 @@ void ActorManager::_SearchTarget(Actor& actor)
         if (actor.team == -1 || other.team == -1)
             continue;
         const braxVector otherEye(other.position.x, other.position.y + other.size.y / 2, other.position.z, 1);
-        const braxVector d(otherEye.x - eye.x, otherEye.y - eye.y, otherEye.z - eye.z, 1);
+        const braxVector d = Subtract(otherEye, eye);
         const float eyeDistance = Length(d);
         // Bodies this close notice each other whatever they face; farther ones must be seen.
         const float reach = actor.size.x + other.size.x + 1;
         const bool apart = reach <= std::fabs(2 * d.x) || reach <= std::fabs(2 * d.z);
         if (apart) {
-            const float facing = (actor.heading.x * d.x + actor.heading.y * d.y + actor.heading.z * d.z) / eyeDistance;
+            const float facing = Dot(actor.heading, d) / eyeDistance;
             if (!(facing >= actor.viewCone))
                 continue;
             if (!scene || !scene->GetCollision().TestSegment(eye, d))
                 continue;
         }
-        const braxVector between(other.position.x - actor.position.x, other.position.y - actor.position.y,
-                                 other.position.z - actor.position.z, 1);
-        const float distance = Length(between);
+        const float distance = Length(Subtract(other.position, actor.position));
         if (distance < actor.targetDistance) {
             actor.targetDistance = distance;
             actor.target = &other;
@@ -346,13 +337,13 @@ void ActorManager::_BatchActorSprite(SpriteSheet& sheet, int state, int frame, i
     bool mirrored = direction == 3 || direction == 4;
     int column = mirrored ? 4 - direction : direction;
     float v = 0;
-    if (state <= 2) {
+    if (state <= STATE_SEARCHING) {
         v = 0;
-    } else if (state <= 6) {
+    } else if (state <= STATE_BACKING_OFF) {
         v = frame % 2 == 0 ? 0.0f : (frame == 1 ? 0.5f : 0.25f);
-    } else if (state == 7) {
+    } else if (state == STATE_ATTACKING) {
         v = 0.75f * static_cast<float>(frame);
-    } else if (state == 8) {
+    } else if (state == STATE_DEAD) {
         column = 3;
         v = 0.25f * static_cast<float>(frame);
     } else {

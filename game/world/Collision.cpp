@@ -11,7 +11,6 @@ namespace {
 // A zero vector gives not-a-number components, which AddTriangle relies on to spot degenerate
 // triangles.
 braxVector UnitOrNaN(const braxVector& v) { return Scale(v, 1.0f / Length(v)); }
-float PlaneDistance(const braxVector& plane, const braxVector& p) { return Dot(plane, p) + plane.w; }
 // Moves a position without touching its w.
 void Offset(braxVector& position, const braxVector& by)
 {
@@ -33,11 +32,11 @@ float Axis(const braxVector& v, int axis) { return axis == 0 ? v.x : axis == 1 ?
 
 // A triangle near a leaf's border stands in that leaf too, and a body looks up the leaves of its
 // box grown on every side, so slides near borders still meet every triangle they touch.
-const float triangleMargin = 0.5f;
-const float bodyBoxGrowth = 0.5f;
-const int bodyLeafCount = 9;
-const int traceLeafCount = 32;
-const int segmentLeafCount = 1024;
+const float TRIANGLE_MARGIN = 0.5f;
+const float BODY_BOX_GROWTH = 0.5f;
+const int BODY_LEAF_COUNT = 9;
+const int TRACE_LEAF_COUNT = 32;
+const int SEGMENT_LEAF_COUNT = 1024;
 
 } // namespace
 
@@ -65,7 +64,7 @@ void Collision::Clear()
     triangleCount = 0;
     // The tree outlives the triangles until the next Build: its leaves must not point at them.
     if (root)
-        root->AssignTriangles(nullptr, 0, triangleMargin);
+        root->AssignTriangles(nullptr, 0, TRIANGLE_MARGIN);
 }
 
 int32_t Collision::AddEntity(braxVector centre, braxVector halfSize, const std::string& name)
@@ -93,7 +92,7 @@ void Collision::ClearTriangles()
     triangles.reset();
     triangleCount = 0;
     if (root)
-        root->AssignTriangles(nullptr, 0, triangleMargin);
+        root->AssignTriangles(nullptr, 0, TRIANGLE_MARGIN);
 }
 
 void Collision::AddTriangle(braxVector a, braxVector b, braxVector c)
@@ -102,7 +101,7 @@ void Collision::AddTriangle(braxVector a, braxVector b, braxVector c)
     t.Allocate(static_cast<int32_t>(staging.size()));
     const braxVector corners[3] = {a, b, c};
     for (int i = 0; i < 3; ++i)
-        t.vertices[i] = braxVector(corners[i].x, corners[i].y, corners[i].z, 1);
+        t.vertices[i] = Point(corners[i].x, corners[i].y, corners[i].z);
     t.boundsMin = t.vertices[0];
     t.boundsMax = t.vertices[0];
     for (int i = 0; i < 3; ++i) {
@@ -117,10 +116,10 @@ void Collision::AddTriangle(braxVector a, braxVector b, braxVector c)
     // infinite normal. Neither can be collided with.
     if (!Finite(n))
         return;
-    t.plane = braxVector(n.x, n.y, n.z, -Dot(n, t.vertices[0]));
+    t.plane = PlaneThrough(n, t.vertices[0]);
     for (int i = 0; i < 3; ++i) {
         const braxVector edgeNormal = UnitOrNaN(Cross(n, t.edgeDirections[i]));
-        t.edgePlanes[i] = braxVector(edgeNormal.x, edgeNormal.y, edgeNormal.z, -Dot(edgeNormal, t.vertices[i]));
+        t.edgePlanes[i] = PlaneThrough(edgeNormal, t.vertices[i]);
     }
     t.normal = n;
     t.floor = n.y > 0.35f;
@@ -150,7 +149,7 @@ void Collision::Build()
     if (extent > 0)
         depth = static_cast<int>(std::floor(std::max(std::min(0.5f * std::sqrt(extent), 6.0f), 1.0f)));
     root.reset(new QuadTreeNode(nullptr, depth, braxVector(minX, minZ, 0, 1), braxVector(maxX, maxZ, 0, 1)));
-    root->AssignTriangles(triangles.get(), triangleCount, triangleMargin);
+    root->AssignTriangles(triangles.get(), triangleCount, TRIANGLE_MARGIN);
 }
 
 int Collision::_QueryLeaves(QuadTreeNode** out, int maxCount, const braxVector& boxMin, const braxVector& boxMax)
@@ -206,9 +205,9 @@ void Collision::Update(float dt)
             }
         }
 
-        std::fill(e.leaves, e.leaves + bodyLeafCount, nullptr);
-        const braxVector grow(bodyBoxGrowth, bodyBoxGrowth, bodyBoxGrowth, 0);
-        _QueryLeaves(e.leaves, bodyLeafCount, Subtract(boxMin, grow), Add(boxMax, grow));
+        std::fill(e.leaves, e.leaves + BODY_LEAF_COUNT, nullptr);
+        const braxVector grow(BODY_BOX_GROWTH, BODY_BOX_GROWTH, BODY_BOX_GROWTH, 0);
+        _QueryLeaves(e.leaves, BODY_LEAF_COUNT, Subtract(boxMin, grow), Add(boxMax, grow));
     }
 
     // Each slice writes only its own bodies and reads the level, which nobody changes meanwhile.
@@ -233,7 +232,7 @@ void Collision::_MoveEntity(CollisionEntity* e)
     const int passes = e->multiPass ? 5 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         const CollisionHit result =
-            _CollideWithLeaves(e->leaves, bodyLeafCount, e->position, e->previousPosition, 0.5f * e->halfSize.y);
+            _CollideWithLeaves(e->leaves, BODY_LEAF_COUNT, e->position, e->previousPosition, 0.5f * e->halfSize.y);
         if (!result.hit)
             return;
         const braxVector& push = result.push;
@@ -428,8 +427,8 @@ CollisionHit Collision::TraceWorld(braxVector start, braxVector delta)
 {
     CollisionHit result;
     const braxVector end = Add(start, delta);
-    QuadTreeNode* leaves[traceLeafCount];
-    const int count = _QueryLeaves(leaves, traceLeafCount, Min(start, end), Max(start, end));
+    QuadTreeNode* leaves[TRACE_LEAF_COUNT];
+    const int count = _QueryLeaves(leaves, TRACE_LEAF_COUNT, Min(start, end), Max(start, end));
     for (int i = 0; i < count; ++i)
         for (CollisionTriangle* triangle : leaves[i]->triangles) {
             const CollisionHit h = IntersectSegmentTriangle(start, end, delta, *triangle);
@@ -449,8 +448,8 @@ CollisionHit Collision::TraceWorld(braxVector start, braxVector delta)
 bool Collision::TestSegment(braxVector start, braxVector delta)
 {
     const braxVector end = Add(start, delta);
-    QuadTreeNode* leaves[segmentLeafCount];
-    const int count = _QueryLeaves(leaves, segmentLeafCount, Min(start, end), Max(start, end));
+    QuadTreeNode* leaves[SEGMENT_LEAF_COUNT];
+    const int count = _QueryLeaves(leaves, SEGMENT_LEAF_COUNT, Min(start, end), Max(start, end));
     for (int i = 0; i < count; ++i)
         for (CollisionTriangle* triangle : leaves[i]->triangles)
             if (IntersectSegmentTriangle(start, end, delta, *triangle).hit)

@@ -7,17 +7,12 @@ namespace braxGame {
 
 namespace {
 
-const int decalVertexFloats = 8;
+const int DECAL_VERTEX_FLOATS = 8;
 const VertexElement decalVertexLayout[3] = {
     {0, POSITION, 4},
     {4, TEXCOORD0, 2},
-    {decalVertexFloats, END, 0},
+    {DECAL_VERTEX_FLOATS, END, 0},
 };
-
-float PlaneDistance(const braxVector& plane, const braxVector& p)
-{
-    return plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w;
-}
 
 void ResetDrawState(Graphics* graphics)
 {
@@ -71,7 +66,7 @@ bool ClipPolygonToPlane(const braxVector* in, int32_t inCount, braxVector* out, 
     return fits;
 }
 
-DecalManager::DecalManager(int32_t capacity_) : capacity(std::max(1, std::min(capacity_, maxCapacity))) {}
+DecalManager::DecalManager(int32_t capacity_) : capacity(std::max(1, std::min(capacity_, MAX_CAPACITY))) {}
 
 DecalManager::~DecalManager()
 {
@@ -80,7 +75,7 @@ DecalManager::~DecalManager()
 
 int32_t DecalManager::CapacityForDetail(int32_t detailLevel)
 {
-    return 1024 << std::max(0, std::min(detailLevel, maxDetailLevel));
+    return 1024 << std::max(0, std::min(detailLevel, MAX_DETAIL_LEVEL));
 }
 
 int32_t DecalManager::AddTexture(Graphics* graphics, Texture* texture)
@@ -88,7 +83,8 @@ int32_t DecalManager::AddTexture(Graphics* graphics, Texture* texture)
     DecalRing ring;
     ring.texture = texture;
     if (graphics)
-        ring.vertexBuffer.reset(graphics->CreateBuffer(decalVertexLayout, decalVertexFloats * 4, 4 * capacity, false));
+        ring.vertexBuffer.reset(
+            graphics->CreateBuffer(decalVertexLayout, DECAL_VERTEX_FLOATS * 4, 4 * capacity, false));
     rings.push_back(std::move(ring));
     return static_cast<int32_t>(rings.size()) - 1;
 }
@@ -98,13 +94,13 @@ void DecalManager::AddDecal(int32_t index, const braxVector* polygon, int32_t co
 {
     if (index < 0 || index >= static_cast<int32_t>(rings.size()))
         return;
-    braxVector buffers[2][clipPoints];
+    braxVector buffers[2][CLIP_POINTS];
     const braxVector* in = polygon;
     int32_t inCount = count;
     for (int plane = 0; plane < 6; ++plane) {
         braxVector* out = buffers[plane % 2];
         int32_t outCount;
-        if (!ClipPolygonToPlane(in, inCount, out, outCount, clipPoints, planes[plane]))
+        if (!ClipPolygonToPlane(in, inCount, out, outCount, CLIP_POINTS, planes[plane]))
             return;
         in = out;
         inCount = outCount;
@@ -125,7 +121,7 @@ void DecalManager::_WriteTriangles(int32_t index, const braxVector* polygon, int
         return;
 
     auto write = [&](int32_t slot, const braxVector& p) {
-        float* v = vertices + slot * decalVertexFloats;
+        float* v = vertices + slot * DECAL_VERTEX_FLOATS;
         v[0] = p.x;
         v[1] = p.y;
         v[2] = p.z;

@@ -27,12 +27,12 @@ struct DecalRing {
 // decal's box, one ring of triangles per registered texture.
 class DecalManager {
 public:
-    // Triangles per texture, kept to 1 ... maxCapacity so a ring always has a slot and its
+    // Triangles per texture, kept to 1 ... MAX_CAPACITY so a ring always has a slot and its
     // buffer size stays a sane int.
     explicit DecalManager(int32_t capacity);
     ~DecalManager();
 
-    // 1024 << detail level, the level kept to 0 ... maxDetailLevel: a hand-edited setting can
+    // 1024 << detail level, the level kept to 0 ... MAX_DETAIL_LEVEL: a hand-edited setting can
     // neither shift past the int nor ask for hundreds of megabytes of vertices per texture.
     static int32_t CapacityForDetail(int32_t detailLevel);
 
@@ -49,10 +49,10 @@ public:
     int32_t Capacity() const { return capacity; }
     const std::vector<DecalRing>& Rings() const { return rings; }
 
-    static constexpr int32_t maxDetailLevel = 4;
-    static constexpr int32_t maxCapacity = 1024 << maxDetailLevel;
+    static constexpr int32_t MAX_DETAIL_LEVEL = 4;
+    static constexpr int32_t MAX_CAPACITY = 1024 << MAX_DETAIL_LEVEL;
     // Points a clipped polygon may have; one that needs more is dropped.
-    static constexpr int32_t clipPoints = 32;
+    static constexpr int32_t CLIP_POINTS = 32;
 
 private:
     void _WriteTriangles(int32_t index, const braxVector* polygon, int32_t count, const braxVector& right, float width,

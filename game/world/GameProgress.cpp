@@ -25,7 +25,7 @@ void GameProgress::NewGame()
     entryTrigger.clear();
     // A new game in the same run must not inherit the scripts' values of the last one.
     globalValues.clear();
-    health = startHealth;
+    health = START_HEALTH;
     newGame = true;
     poseSaved = false;
     currentWeapon = 0;

@@ -48,7 +48,7 @@ public:
     bool newGame = false;
     float difficulty = 1.0f;
 
-    static constexpr int startHealth = 100; // a new game's, and what a dead player's record gets back
+    static constexpr int START_HEALTH = 100; // a new game's, and what a dead player's record gets back
     static std::string SavePath();
 
 private:

@@ -159,12 +159,10 @@ void ParticleManager::Update(float dt, SceneInteractionDelegate* weapons, Graphi
             if (hit.hit) {
                 _BroadcastEvent(ParticleEvent{&p, hit});
                 if (p.damaging) {
-                    const float speed = Length(p.velocity);
-                    const braxVector d = speed > 0 ? Scale(p.velocity, 1 / speed) : braxVector(0, 0, 0, 1);
+                    const braxVector d = Normalize(p.velocity);
                     const bool own = HasOwnExplosion(p.explosionIndex);
                     if ((hit.entityId == -1 || own) && weapons) {
-                        const braxVector at(hit.point.x - d.x * 0.1f, hit.point.y - d.y * 0.1f,
-                                            hit.point.z - d.z * 0.1f, 1);
+                        const braxVector at = Subtract(hit.point, Scale(d, 0.1f));
                         weapons->CreateExplosion(at, own ? p.explosionIndex : DEFAULT_LANDING_EXPLOSION, detailLevel,
                                                  p.ownerId);
                     }
@@ -185,7 +183,7 @@ void ParticleManager::Update(float dt, SceneInteractionDelegate* weapons, Graphi
                     p.position = braxVector(hit.point.x, hit.point.y, hit.point.z, 1);
                 } else if (hit.entityId == -1) {
                     const braxVector& n = hit.normal;
-                    const float along = 2 * (n.x * p.velocity.x + n.y * p.velocity.y + n.z * p.velocity.z);
+                    const float along = 2 * Dot(n, p.velocity);
                     p.velocity = braxVector((p.velocity.x - n.x * along) * 0.5f, (p.velocity.y - n.y * along) * 0.5f,
                                             (p.velocity.z - n.z * along) * 0.5f, p.velocity.w);
                 }
@@ -195,7 +193,7 @@ void ParticleManager::Update(float dt, SceneInteractionDelegate* weapons, Graphi
         // A spacing of 0 or less would never end the puffs: such a particle leaves none.
         if (p.trail && p.trailSpacing > 0) {
             const float distance = Length(step);
-            const braxVector along = distance > 0 ? Scale(step, 1 / distance) : braxVector(0, 0, 0, 1);
+            const braxVector along = Normalize(step);
             p.trailDistance += distance;
             while (p.trailDistance > 0) {
                 const braxVector at(start.x + along.x * p.trailDistance, start.y + along.y * p.trailDistance,

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -26,26 +25,16 @@ const float FIELD_OF_VIEW = 1.0471976f; // pi / 3
 const float PICKUP_REACH = 1.0f;
 const int CLIP_POINTS = 32;
 
-braxVector _Point(float x, float y, float z)
-{
-    return braxVector(x, y, z, 1);
-}
-
 braxVector _ReadPoint(BinaryReader& in)
 {
     const float x = in.F32();
     const float y = in.F32();
     const float z = in.F32();
-    return _Point(x, y, z);
+    return Point(x, y, z);
 }
 
 
 
-
-braxVector _Plane(braxVector normal, braxVector through)
-{
-    return braxVector(normal.x, normal.y, normal.z, -Dot(normal, through));
-}
 
 // A count that may stand for records of at least minimumBytes each: negative counts are none,
 // and one that claims more records than bytes are left is refused.
@@ -266,9 +255,8 @@ void Scene::_AddPropCollider(SceneObject& prop)
 {
     if (!prop.NeedsBody())
         return;
-    const braxVector centre = _Point(prop.position.x - prop.offset.x, prop.position.y - prop.offset.y,
-                                     prop.position.z - prop.offset.z);
-    const braxVector halfSize = _Point(prop.size.x / 4, prop.size.y / 2, prop.size.x / 4);
+    const braxVector centre = Subtract(prop.position, prop.offset);
+    const braxVector halfSize = Point(prop.size.x / 4, prop.size.y / 2, prop.size.x / 4);
     prop.collisionBody = collision.AddEntity(centre, halfSize, "prop");
     if (CollisionEntity* body = collision.GetEntity(prop.collisionBody)) {
         body->movable = false;
@@ -403,10 +391,8 @@ void Scene::_UpdateProps(float dt, SceneInteractionDelegate* weapons)
         prop.Update(dt);
         if (!(prop.givesWeapon || prop.givesHealth) || !prop.visible)
             continue;
-        const float dx = prop.position.x - cameraPosition.x;
-        const float dy = prop.position.y + 0.5f - cameraPosition.y;
-        const float dz = prop.position.z - cameraPosition.z;
-        if (std::sqrt(dx * dx + dy * dy + dz * dz) >= PICKUP_REACH) {
+        const braxVector reachedAt = Point(prop.position.x, prop.position.y + 0.5f, prop.position.z);
+        if (Length(Subtract(reachedAt, cameraPosition)) >= PICKUP_REACH) {
             prop.pickupArmed = true;
             continue;
         }
@@ -438,8 +424,7 @@ void Scene::_DestroyDyingProps(SceneInteractionDelegate* weapons)
         if (!prop.active || !prop.alive || !prop.destructible || !prop.dying || prop.countdown > 0)
             continue;
         if (prop.explodes && weapons) {
-            const braxVector at = _Point(prop.position.x - prop.offset.x, prop.position.y - prop.offset.y,
-                                         prop.position.z - prop.offset.z);
+            const braxVector at = Subtract(prop.position, prop.offset);
             weapons->CreateExplosion(at, prop.explosionIndex, 2, -1);
         }
         prop.alive = false;
@@ -455,9 +440,7 @@ void Scene::Draw(Graphics* graphics)
         graphics->Set3D(braxVector(0, 0, 0, 1), cameraDirection, cameraUp, FIELD_OF_VIEW, false);
         sky->Draw(graphics);
     }
-    const braxVector target = _Point(cameraPosition.x + cameraDirection.x, cameraPosition.y + cameraDirection.y,
-                                     cameraPosition.z + cameraDirection.z);
-    graphics->Set3D(cameraPosition, target, cameraUp, FIELD_OF_VIEW, true);
+    graphics->Set3D(cameraPosition, Add(cameraPosition, cameraDirection), cameraUp, FIELD_OF_VIEW, true);
     graphics->SetModelMatrix(Matrix4());
     propsDrawn = 0;
     geometryDrawn = 0;
@@ -551,34 +534,32 @@ void Scene::AddDecal(int decalIndex, braxVector position, braxVector direction, 
     const float length = Length(direction);
     if (!(length > 0))
         return; // a decal needs a direction to face
-    direction = _Point(direction.x / length, direction.y / length, direction.z / length);
+    direction = Divide(direction, length);
     float depth = size.z;
     braxVector centre = position;
     if (depth <= 0) {
         depth = length;
-        centre = _Point(position.x + direction.x * length / 2, position.y + direction.y * length / 2,
-                        position.z + direction.z * length / 2);
+        centre = Add(position, Divide(Scale(direction, length), 2));
     }
-    const braxVector axis = direction.y > 0.5f || direction.y < -0.5f ? _Point(1, 0, 0) : _Point(0, 1, 0);
+    const braxVector axis = direction.y > 0.5f || direction.y < -0.5f ? Point(1, 0, 0) : Point(0, 1, 0);
     const braxVector right = Normalize(Cross(axis, direction));
     const braxVector up = Cross(right, direction);
 
     const float hw = size.x / 2, hh = size.y / 2, hd = depth / 2;
-    const braxVector extent(right.x * hw + up.x * hh + direction.x * hd, right.y * hw + up.y * hh + direction.y * hd,
-                            right.z * hw + up.z * hh + direction.z * hd, 1);
-    const braxVector low = _Point(centre.x - extent.x, centre.y - extent.y, centre.z - extent.z);
-    const braxVector high = _Point(centre.x + extent.x, centre.y + extent.y, centre.z + extent.z);
+    const braxVector extent = Add(Add(Scale(right, hw), Scale(up, hh)), Scale(direction, hd));
+    const braxVector low = Subtract(centre, extent);
+    const braxVector high = Add(centre, extent);
     const braxVector planes[6] = {
-        _Plane(direction, low), _Plane(right, low), _Plane(up, low),
-        _Plane(_Point(-direction.x, -direction.y, -direction.z), high),
-        _Plane(_Point(-right.x, -right.y, -right.z), high), _Plane(_Point(-up.x, -up.y, -up.z), high),
+        PlaneThrough(direction, low), PlaneThrough(right, low), PlaneThrough(up, low),
+        PlaneThrough(Scale(direction, -1), high), PlaneThrough(Scale(right, -1), high),
+        PlaneThrough(Scale(up, -1), high),
     };
-    const braxVector rightPlane = _Plane(right, low);
-    const braxVector upPlane = _Plane(up, low);
+    const braxVector rightPlane = PlaneThrough(right, low);
+    const braxVector upPlane = PlaneThrough(up, low);
 
-    const float reach = std::sqrt(size.x * size.x + size.y * size.y + depth * depth);
-    const braxVector searchMin = _Point(centre.x - reach, centre.y - reach, centre.z - reach);
-    const braxVector searchMax = _Point(centre.x + reach, centre.y + reach, centre.z + reach);
+    const float reach = Length(Point(size.x, size.y, depth));
+    const braxVector searchMin = Subtract(centre, Point(reach, reach, reach));
+    const braxVector searchMax = Add(centre, Point(reach, reach, reach));
     braxVector polygon[CLIP_POINTS];
     for (const SceneMesh& mesh : meshes) {
         const bool overlaps = mesh.boundsMin.x <= searchMax.x && searchMin.x <= mesh.boundsMax.x &&
@@ -593,7 +574,7 @@ void Scene::AddDecal(int decalIndex, braxVector position, braxVector direction, 
         const float offset = -(static_cast<float>(std::rand() % 100) / 100 * 0.01f + 0.01f);
         for (int i = 0; i < count; ++i) {
             const braxVector p = mesh.Position(i);
-            polygon[i] = _Point(p.x + direction.x * offset, p.y + direction.y * offset, p.z + direction.z * offset);
+            polygon[i] = Add(p, Scale(direction, offset));
         }
         decals.AddDecal(decalIndex, polygon, count, planes, size.x, size.y, rightPlane, upPlane);
     }

@@ -11,11 +11,6 @@ namespace braxGame {
 
 namespace {
 
-float _Length(braxVector v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
 void _ComputeBounds(SceneMesh& mesh)
 {
     mesh.boundsMin = braxVector(FLT_MAX, FLT_MAX, FLT_MAX, 1);
@@ -37,9 +32,9 @@ void _ComputeNormal(SceneMesh& mesh)
     const int count = indexed ? static_cast<int>(mesh.indices.size()) : mesh.VertexCount();
     auto corner = [&](int k) { return mesh.Position(indexed ? mesh.indices[static_cast<size_t>(k)] : k); };
     mesh.normal = braxVector(0, 0, 0, 1);
-    for (int k = 2; k < count && !(_Length(mesh.normal) >= 0.5f); ++k) {
+    for (int k = 2; k < count && !(Length(mesh.normal) >= 0.5f); ++k) {
         const braxVector n = ComputeTriangleNormal(corner(0), corner(k - 1), corner(k));
-        if (!std::isnan(_Length(n)))
+        if (!std::isnan(Length(n)))
             mesh.normal = n;
     }
 }

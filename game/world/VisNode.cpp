@@ -33,7 +33,7 @@ bool VisNode::_Read(BinaryReader& in, int depth)
 
     in.U8(); // a byte the game has no use for
     leaf = in.I8() > 0;
-    if (!in.Ok() || (!leaf && depth >= maxDepth)) {
+    if (!in.Ok() || (!leaf && depth >= MAX_DEPTH)) {
         in.Fail();
         _Reset();
         return false;

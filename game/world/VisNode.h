@@ -18,7 +18,7 @@ public:
 
     // Reads this node and its whole subtree, depth first, replacing what the node held. A
     // truncated or damaged record (a negative word count, more words than bytes left, a tree
-    // deeper than maxDepth) fails the reader and leaves this node a single leaf as constructed,
+    // deeper than MAX_DEPTH) fails the reader and leaves this node a single leaf as constructed,
     // which sees everything.
     bool Read(BinaryReader& in);
     // Deletes the subtrees and empties the word list.
@@ -38,7 +38,7 @@ public:
 
     // Real levels are a dozen levels deep at most; the limit keeps a hostile file from
     // exhausting the stack with a chain of non-leaf nodes.
-    static constexpr int maxDepth = 32;
+    static constexpr int MAX_DEPTH = 32;
 
     braxVector min;
     braxVector max;

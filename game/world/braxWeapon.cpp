@@ -26,16 +26,11 @@ const float EXPLOSION_SOUND_RADIUS = 100.0f;
 const int SLOT_COUNT = 10;
 const int VIEW_MODEL_EDGE = 127; // the frame size assumed when a frame has no picture
 
-braxVector _Point(float x, float y, float z)
-{
-    return braxVector(x, y, z, 1);
-}
-
 // Straight up when the vector is too short to have a direction.
 braxVector _ScaledTo(braxVector v, float length)
 {
     const float current = Length(v);
-    return current < 0.001f ? _Point(0, 1, 0) : Scale(v, length / current);
+    return current < 0.001f ? Point(0, 1, 0) : Scale(v, length / current);
 }
 
 braxVector _RandomUnitVector()
@@ -51,12 +46,12 @@ braxVector _RandomDeviation(float scale)
     const float x = RandomUnit() * scale;
     const float y = RandomUnit() * scale;
     const float z = RandomUnit() * scale;
-    return _Point(x, y, z);
+    return Point(x, y, z);
 }
 
 braxVector _Middle(const Actor& actor)
 {
-    return _Point(actor.position.x, actor.position.y + actor.size.y / 2, actor.position.z);
+    return Point(actor.position.x, actor.position.y + actor.size.y / 2, actor.position.z);
 }
 
 int _Wrap(int slot)
@@ -226,7 +221,7 @@ void braxWeapon::CreateProjectile(int projectileIndex, int ownerId, braxVector p
     spawn.velocity = Scale(direction, projectile->speed);
     spawn.size = braxVector(projectile->size, projectile->size, 0, 1);
     spawn.sizeRate = braxVector(projectile->sizeGrowth, projectile->sizeGrowth, 0, 1);
-    spawn.acceleration = _Point(0, -projectile->gravity, 0);
+    spawn.acceleration = Point(0, -projectile->gravity, 0);
     spawn.damaging = true;
     spawn.colliding = true;
     spawn.trail = projectile->trailTextureIndex >= 0;
@@ -255,10 +250,10 @@ void braxWeapon::_SpawnExplosionSet(const ExplosionParticles& set, int textureIn
         const float vx = RandomUnit() * set.speed;
         const float vy = RandomUnit() * set.speed * verticalScale;
         const float vz = RandomUnit() * set.speed;
-        spawn.velocity = _Point(vx, vy, vz);
+        spawn.velocity = Point(vx, vy, vz);
         spawn.size = braxVector(set.size, set.size, 0, 1);
         spawn.sizeRate = braxVector(set.sizeGrowth, set.sizeGrowth, 0, 1);
-        spawn.acceleration = _Point(0, -set.speed, 0);
+        spawn.acceleration = Point(0, -set.speed, 0);
         spawn.lifetime = set.lifetime;
         particles->QueueSpawn(spawn);
     }
@@ -310,7 +305,7 @@ void braxWeapon::_DamageActors(const ExplosionDef& explosion, braxVector positio
         actor.TakeDamage(owner, static_cast<int>((1 - dist / radius) * damage));
         const int decal = GetExplosionDecal(actor.bloodType < 0 ? -2 : actor.bloodType);
         // At the blast's centre there is no blast line: the splashes take only their deviation.
-        const braxVector line = dist > 0 ? Scale(d, 1 / dist) : _Point(0, 0, 0);
+        const braxVector line = Normalize(d);
         const braxVector from = Subtract(middle, line);
         for (int splash = 0; splash < 2; ++splash) {
             braxVector aim = _ScaledTo(Add(line, _RandomDeviation(0.2f)), 5);
@@ -329,7 +324,7 @@ void braxWeapon::_BreakProps(const ExplosionDef& explosion, braxVector position)
         const float dist = Length(Subtract(prop.position, position));
         if (!(dist < explosion.radius))
             continue;
-        const braxVector middle = _Point(prop.position.x, prop.position.y + prop.size.y / 2, prop.position.z);
+        const braxVector middle = Point(prop.position.x, prop.position.y + prop.size.y / 2, prop.position.z);
         if (collision.TraceWorld(position, Subtract(middle, position)).hit)
             continue;
         // Nearer props go first, so a blast ripples outwards.
@@ -496,7 +491,7 @@ void braxWeapon::_Fire(WeaponDef& weapon, braxVector camera, braxVector directio
     flashTimer = flashLength = std::min(cooldown, 0.1f);
     recoilTimer = recoilLength = std::max(weapon.recoil * 5, 0.3f);
 
-    const braxVector right = _Point(-direction.z, 0, direction.x);
+    const braxVector right = Point(-direction.z, 0, direction.x);
     const braxVector muzzle = Add(camera, Scale(Add(right, Cross(direction, right)), 0.05f));
     for (int pellet = 0; pellet < std::min(weapon.pellets, MAX_EFFECT_PARTICLES); ++pellet) {
         const braxVector aim = Normalize(Add(direction, Scale(_RandomUnitVector(), weapon.spread)));
@@ -544,7 +539,7 @@ void braxWeapon::_EjectShellCasings(int ownerId, braxVector camera, braxVector d
     if (!currentDef || shellParticleTextures.empty())
         return;
     const int casings = currentDef->shellKind == 1 ? 1 : currentDef->shellKind == 2 ? 2 : 0;
-    const braxVector right = Normalize(_Point(-direction.z, 0, direction.x));
+    const braxVector right = Normalize(Point(-direction.z, 0, direction.x));
     const braxVector up = Cross(right, direction);
     const CollisionEntity* body = scene ? scene->GetCollision().GetEntity(ownerId) : nullptr;
     for (int i = 0; i < casings; ++i) {
@@ -560,7 +555,7 @@ void braxWeapon::_EjectShellCasings(int ownerId, braxVector camera, braxVector d
         spawn.colliding = true;
         spawn.lifetime = 60;
         spawn.size = braxVector(0.1f, 0.1f, 0, 1);
-        spawn.acceleration = _Point(0, -9, 0);
+        spawn.acceleration = Point(0, -9, 0);
         spawn.trailTextureIndex = -1;
         spawn.ownerId = ownerId;
         particles->QueueSpawn(spawn);
@@ -582,7 +577,7 @@ void braxWeapon::SpawnGibs(Actor* actor)
         spawn.colliding = true;
         spawn.lifetime = 60;
         spawn.size = braxVector(1, 1, 0, 0);
-        spawn.acceleration = _Point(0, -9, 0);
+        spawn.acceleration = Point(0, -9, 0);
         spawn.ownerId = -1;
         spawn.explosionIndex = -1;
         spawn.damage = 0;
@@ -590,7 +585,7 @@ void braxWeapon::SpawnGibs(Actor* actor)
         const float a = RandomUnit(gibRandom);
         const float b = static_cast<float>(gibRandom() % 100) / 100 + 0.5f;
         const float c = RandomUnit(gibRandom);
-        spawn.velocity = _ScaledTo(_Point(c, b, a), 6);
+        spawn.velocity = _ScaledTo(Point(c, b, a), 6);
         particles->QueueSpawn(spawn);
     }
 }

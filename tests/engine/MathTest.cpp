@@ -114,3 +114,45 @@ TEST(Math, RandomUnitStepsOfAHundredth)
     EXPECT_EQ(v.w, 1.0f);
     EXPECT_LE(v.x, 0.99f + 1e-6f);
 }
+
+TEST(Math, PointDivideAndHorizontalLength)
+{
+    const braxVector p = Point(1, -2, 3);
+    EXPECT_EQ(p.x, 1.0f);
+    EXPECT_EQ(p.y, -2.0f);
+    EXPECT_EQ(p.z, 3.0f);
+    EXPECT_EQ(p.w, 1.0f);
+
+    // A true quotient: 5 / 3 rounds to another float than 5 x (1 / 3).
+    const braxVector q = Divide(braxVector(5, 6, -9, 7), 3);
+    EXPECT_EQ(q.x, 5.0f / 3.0f);
+    EXPECT_NE(q.x, Scale(braxVector(5, 0, 0, 1), 1.0f / 3.0f).x);
+    EXPECT_EQ(q.y, 2.0f);
+    EXPECT_EQ(q.z, -3.0f);
+    EXPECT_EQ(q.w, 1.0f);
+
+    EXPECT_EQ(HorizontalLength(braxVector(3, 100, -4, 9)), 5.0f); // y and w play no part
+    EXPECT_EQ(HorizontalLength(braxVector(0, 7, 0, 1)), 0.0f);
+    const braxVector right = HorizontalRight(braxVector(3, 100, -4, 1));
+    ExpectVector(right, -4.0f / 5, 0, -3.0f / 5, 1);
+}
+
+TEST(Math, Planes)
+{
+    const struct { braxVector normal, through, p; float distance; } cases[] = {
+        {Point(0, 1, 0), Point(5, 2, -7), Point(1, 5, 1), 3},       // a floor at height 2
+        {Point(0, -1, 0), Point(5, 2, -7), Point(1, 5, 1), -3},     // its other side
+        {Point(0, 0, 2), Point(0, 0, 1), Point(9, 9, 4), 6},        // in lengths of the normal
+        {Point(1, 0, 0), Point(-3, 0, 0), Point(-3, 8, 8), 0},      // on the plane
+    };
+    for (const auto& c : cases) {
+        const braxVector plane = PlaneThrough(c.normal, c.through);
+        EXPECT_EQ(plane.x, c.normal.x);
+        EXPECT_EQ(plane.y, c.normal.y);
+        EXPECT_EQ(plane.z, c.normal.z);
+        EXPECT_EQ(PlaneDistance(plane, c.through), 0.0f);
+        EXPECT_EQ(PlaneDistance(plane, c.p), c.distance);
+    }
+    // The plane's w is its own offset, whatever the point's w.
+    EXPECT_EQ(PlaneDistance(braxVector(0, 1, 0, -2), braxVector(0, 5, 0, 0)), 3.0f);
+}

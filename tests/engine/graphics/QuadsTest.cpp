@@ -77,3 +77,18 @@ TEST(CameraMatrices, ProjectionsLayOutTheirRows)
     const Matrix4 o = OrthographicProjection(2.0f, -1.0f, -3.0f, 1.0f, 1.25f, -0.125f);
     EXPECT_THAT(o.m, ElementsAre(2.0f, 0, 0, -1.0f, 0, -3.0f, 0, 1.0f, 0, 0, 1.25f, -0.125f, 0, 0, 0, 1.0f));
 }
+
+TEST(CameraMatrices, ViewAxesAreTrueQuotients)
+{
+    // eye - target = (2, 3, 6), seven long: 3 / 7 and 6 / 7 round to other floats than 3 x (1 / 7)
+    // and 6 x (1 / 7), and every backend's pictures were made with the quotients.
+    const braxVector eye(2, 3, 6, 1), target(0, 0, 0, 1), up(0, 1, 0, 0);
+    const Matrix4 back = LookAtView(eye, target, up);
+    EXPECT_EQ(back[8], 2.0f / 7.0f);
+    EXPECT_EQ(back[9], 3.0f / 7.0f);
+    EXPECT_EQ(back[10], 6.0f / 7.0f);
+    const Matrix4 forward = LookAtViewForward(eye, target, up);
+    EXPECT_EQ(forward[8], -2.0f / 7.0f);
+    EXPECT_EQ(forward[9], -3.0f / 7.0f);
+    EXPECT_EQ(forward[10], -6.0f / 7.0f);
+}

@@ -102,7 +102,7 @@ TEST(DecalManager, CapacityFollowsTheDetailLevelWithinSaneBounds)
     for (const auto& d : detail)
         EXPECT_EQ(DecalManager::CapacityForDetail(d[0]), d[1]) << d[0];
 
-    const int32_t capacity[][2] = {{4, 4}, {0, 1}, {-7, 1}, {INT32_MAX, DecalManager::maxCapacity}};
+    const int32_t capacity[][2] = {{4, 4}, {0, 1}, {-7, 1}, {INT32_MAX, DecalManager::MAX_CAPACITY}};
     for (const auto& c : capacity)
         EXPECT_EQ(DecalManager(c[0]).Capacity(), c[1]) << c[0];
 }

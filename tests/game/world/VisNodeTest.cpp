@@ -271,16 +271,16 @@ TEST(VisNode, DamagedRecordsFailTheReaderAndLeaveASingleLeaf)
 TEST(VisNode, TreesDeeperThanTheLimitAreRefused)
 {
     VisNode deepest;
-    ASSERT_TRUE(ReadTree(Bytes(Chain(VisNode::maxDepth)), deepest));
+    ASSERT_TRUE(ReadTree(Bytes(Chain(VisNode::MAX_DEPTH)), deepest));
     const VisNode* node = &deepest;
     int depth = 0;
     while (!node->leaf) {
         node = node->children[0].get();
         ++depth;
     }
-    EXPECT_EQ(depth, VisNode::maxDepth);
+    EXPECT_EQ(depth, VisNode::MAX_DEPTH);
 
-    const std::vector<uint8_t> tooDeepBytes = Bytes(Chain(VisNode::maxDepth + 1));
+    const std::vector<uint8_t> tooDeepBytes = Bytes(Chain(VisNode::MAX_DEPTH + 1));
     BinaryReader in(tooDeepBytes);
     VisNode tooDeep;
     EXPECT_FALSE(tooDeep.Read(in));
@@ -300,5 +300,5 @@ TEST(VisNode, TreesDeeperThanTheLimitAreRefused)
     BinaryReader endless(w.Data());
     VisNode chain;
     EXPECT_FALSE(chain.Read(endless));
-    EXPECT_LT(endless.Position(), 26u * (VisNode::maxDepth + 2));
+    EXPECT_LT(endless.Position(), 26u * (VisNode::MAX_DEPTH + 2));
 }
