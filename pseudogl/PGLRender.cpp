@@ -63,9 +63,27 @@ PGLRender::~PGLRender()
 
 void PGLRender::Finish()
 {
+    ++waitRequests;
     commands->Finish();
-    kept.clear();
+    keptBlock = 0;
+    keptOffset = 0;
     keptBytes = 0;
+}
+
+uint64_t PGLRender::Recorded() const
+{
+    return commands->Recorded();
+}
+
+bool PGLRender::IsDrawn(uint64_t upTo) const
+{
+    return commands->OldestUnfinished() >= upTo;
+}
+
+void PGLRender::WaitUntilDrawn(uint64_t upTo)
+{
+    ++waitRequests;
+    commands->WaitUntilRun(upTo);
 }
 
 const void* PGLRender::KeepUntilDrawn(const void* data, size_t bytes)
@@ -73,10 +91,22 @@ const void* PGLRender::KeepUntilDrawn(const void* data, size_t bytes)
     // Bounded: past the limit the recorded draws are run first and their copies let go.
     if (keptBytes + bytes > KeepLimit)
         Finish();
-    kept.emplace_back(new char[bytes]);
-    std::memcpy(kept.back().get(), data, bytes);
-    keptBytes += bytes;
-    return kept.back().get();
+    // Copies are 16-byte aligned, for the vertices read from them.
+    const size_t size = (bytes + 15) & ~static_cast<size_t>(15);
+    if (keptBlock < keptBlocks.size() && keptOffset + size > keptBlocks[keptBlock].size()) {
+        ++keptBlock;
+        keptOffset = 0;
+    }
+    if (keptBlock == keptBlocks.size())
+        keptBlocks.emplace_back();
+    std::vector<char>& block = keptBlocks[keptBlock];
+    if (block.size() < size) // a block no copy uses yet
+        block.resize(size > KeptBlockBytes ? size : KeptBlockBytes);
+    char* copy = block.data() + keptOffset;
+    std::memcpy(copy, data, bytes);
+    keptOffset += size;
+    keptBytes += size;
+    return copy;
 }
 
 void PGLRender::Clear(bool colour, bool depth)

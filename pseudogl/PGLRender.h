@@ -29,6 +29,8 @@ public:
     static constexpr int SmallDraw = 8;
     // Bytes KeepUntilDrawn holds before it finishes the recorded draws to let them go.
     static constexpr size_t KeepLimit = 8u << 20;
+    // KeepUntilDrawn copies into blocks of this size, reused from frame to frame.
+    static constexpr size_t KeptBlockBytes = 64u << 10;
 
     // colourBuffer: width x height pixels the caller keeps, or null for an owned one.
     // pipelineCount 0 takes the hardware thread count (capped at 8, at least 1).
@@ -48,6 +50,15 @@ public:
     int Draw(int kind, int start, int count) override;
     // Returns when every recorded draw and clear is done.
     void Finish();
+    // Commands recorded so far: a draw recorded now is done once IsDrawn(Recorded()) holds.
+    uint64_t Recorded() const;
+    // Whether the commands recorded before the first upTo ones were run by every pipeline.
+    bool IsDrawn(uint64_t upTo) const;
+    // Returns when the first upTo recorded commands are done (later ones may still run).
+    void WaitUntilDrawn(uint64_t upTo);
+    // How often the caller asked to wait for the pipelines (Finish or WaitUntilDrawn), whether
+    // or not they were done already.
+    uint64_t WaitRequests() const { return waitRequests; }
     // A copy of bytes of data that stays unchanged until the draws recorded before the next
     // Finish are done.
     const void* KeepUntilDrawn(const void* data, size_t bytes);
@@ -87,7 +98,10 @@ private:
     bool sharedSetUps = false; // the pipelines fill triangles from the queue's set-ups
     uint64_t chunkHead = 0;    // the next chunk of set-ups to hand out
     PGLPipeline recorder;      // sets up small draws on the caller's thread; has no thread
-    std::vector<std::unique_ptr<char[]>> kept;
-    size_t keptBytes = 0;
+    // KeepUntilDrawn's copies, in blocks kept from frame to frame: [0, keptBlock) are full, the
+    // copies in keptBlock end at keptOffset.
+    std::vector<std::vector<char>> keptBlocks;
+    size_t keptBlock = 0, keptOffset = 0, keptBytes = 0;
+    uint64_t waitRequests = 0;
     std::unique_ptr<PGLPipeline> pipelines[MaxPipelines];
 };
