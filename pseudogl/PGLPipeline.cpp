@@ -82,13 +82,32 @@ void PGLPipeline::StartThread(int index)
 void PipelineThread(PGLPipeline* pipeline, int index)
 {
     PGLCommandQueue& commands = *pipeline->commands;
-    uint64_t next = 0;
-    while (commands.WaitForCommand(next, pipeline->running)) {
-        for (const uint64_t recorded = commands.Recorded(); next < recorded; ++next) {
-            pipeline->Run(commands.At(next));
-            commands.Ran(index, next + 1);
-        }
+    const int slots = commands.SlotCount();
+    while (commands.WaitForWork(pipeline->running)) {
+        // The home slot first (its rows are in this core's cache), then any other one left
+        // behind, after which the home slot is looked at again.
+        if (pipeline->RunSlot(index))
+            continue;
+        for (int k = 1; k < slots; ++k)
+            if (pipeline->RunSlot((index + k) % slots))
+                break;
     }
+}
+
+bool PGLPipeline::RunSlot(int slot)
+{
+    bool ran = false;
+    // Commands recorded while the slot was being released are run by whoever holds it next.
+    while (commands->IsFree(slot) && commands->TryHold(slot)) {
+        threadIndex = slot;
+        for (uint64_t next = commands->RanOf(slot); next < commands->Recorded(); ++next) {
+            Run(commands->At(next));
+            commands->Ran(slot, next + 1);
+            ran = true;
+        }
+        commands->Release(slot);
+    }
+    return ran;
 }
 
 void PGLPipeline::Run(PGLCommand& command)

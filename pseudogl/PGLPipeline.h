@@ -49,7 +49,10 @@ public:
         shareSetUps = share;
     }
     void StartThread(int index);
-    // One command, on the thread that runs this pipeline.
+    // Holds the slot when it is free and runs its commands until it has none left; false when
+    // it ran none. Any thread may run any slot through its own pipeline.
+    bool RunSlot(int slot);
+    // One command for the rows of the slot in hand.
     void Run(PGLCommand& command);
     // Sets up chunk j of a draw into the set-up queue and publishes it (any thread that holds
     // the claim to it).
@@ -90,7 +93,7 @@ private:
     PGLRasterizer rasterizer;
     int triangleCount = 0;
     PGLTriangle triangles[ScratchTriangles];
-    int threadIndex = 0;
+    int threadIndex = 0; // the slot in hand: its rows are the ones filled
     int pipelineCount = 1;
     std::atomic<bool> running{true};
     std::thread thread;

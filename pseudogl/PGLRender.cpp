@@ -64,7 +64,7 @@ PGLRender::~PGLRender()
 void PGLRender::Finish()
 {
     ++waitRequests;
-    commands->Finish();
+    _RunUntil(commands->Recorded());
     keptBlock = 0;
     keptOffset = 0;
     keptBytes = 0;
@@ -83,7 +83,21 @@ bool PGLRender::IsDrawn(uint64_t upTo) const
 void PGLRender::WaitUntilDrawn(uint64_t upTo)
 {
     ++waitRequests;
-    commands->WaitUntilRun(upTo);
+    _RunUntil(upTo);
+}
+
+void PGLRender::_RunUntil(uint64_t sequence)
+{
+    // The caller has nothing else to do: it runs the slots nobody holds (a pipeline woken for
+    // them may not have a CPU yet), then sleeps until the slots held by others are done.
+    while (commands->OldestUnfinished() < sequence) {
+        bool ran = false;
+        for (int slot = 0; slot < pipelineCount; ++slot)
+            if (commands->RanOf(slot) < sequence)
+                ran = recorder.RunSlot(slot) || ran;
+        if (!ran)
+            commands->WaitUntilRun(sequence);
+    }
 }
 
 const void* PGLRender::KeepUntilDrawn(const void* data, size_t bytes)
@@ -113,6 +127,8 @@ void PGLRender::Clear(bool colour, bool depth)
 {
     if (!colour && !depth)
         return;
+    if (commands->Recorded() >= PGLCommandQueue::Capacity)
+        _RunUntil(commands->Recorded() - PGLCommandQueue::Capacity + 1);
     PGLCommand& command = commands->Next();
     command.type = PGLCommand::CLEAR;
     command.colour = colour;
@@ -314,8 +330,11 @@ void PGLRender::_Record(int kind, int start, int count, int chunkCount, int perC
         const uint64_t inUseFrom = oldest < commands->Recorded() ? commands->At(oldest).firstChunk : chunkHead;
         if (chunkHead + static_cast<uint64_t>(chunkCount) - inUseFrom <= PGLSetUpQueue::Chunks)
             break;
-        commands->WaitUntilRun(oldest + 1);
+        _RunUntil(oldest + 1);
     }
+    // The ring is full: room is made by running its oldest command.
+    if (commands->Recorded() >= PGLCommandQueue::Capacity)
+        _RunUntil(commands->Recorded() - PGLCommandQueue::Capacity + 1);
     PGLCommand& command = commands->Next();
     command.type = PGLCommand::DRAW;
     command.kind = kind;

@@ -87,6 +87,8 @@ public:
     static int PipelineCountFor(unsigned hardwareThreads);
 
 private:
+    // Returns when every slot has run the commands before sequence, running free slots itself.
+    void _RunUntil(uint64_t sequence);
     // Records a draw for the pipelines; chunkCount chunks of shared set-ups of perChunk
     // primitives each, or none.
     void _Record(int kind, int start, int count, int chunkCount, int perChunk);
