@@ -17,6 +17,9 @@ struct PGLCommand {
     int primitivesPerChunk = 0;
     PGLRenderState state;
     alignas(64) std::atomic<int> nextChunk{0}; // the first chunk nobody has claimed
+    // Chunks whose set-ups are not published yet. A pipeline that lost its CPU while setting one
+    // up may still write it, and read this command, after every slot has run it.
+    std::atomic<int> unfinishedChunks{0};
 };
 
 // The calls that the caller's thread recorded and not every pipeline has run yet, in order.

@@ -1,5 +1,6 @@
 #include "pseudogl/PGLPipeline.h"
 
+#include <chrono>
 #include <cstring>
 #include <emmintrin.h>
 
@@ -262,13 +263,14 @@ void PGLPipeline::_FillSharedSetUps(PGLCommand& command)
     const unsigned own = 1u << threadIndex;
     for (int j = 0; j < command.chunkCount; ++j) {
         const uint64_t chunk = command.firstChunk + static_cast<uint64_t>(j);
-        for (int spins = 0; !setUps->IsReady(chunk); ++spins) {
-            // Nothing left to claim: another pipeline is setting this chunk up right now.
-            if (!_SetUpClaimed(command)) {
-                _mm_pause();
-                if (spins > 256)
-                    std::this_thread::yield();
-            }
+        if (!_AwaitChunk(command, chunk)) {
+            // The pipeline setting it up has lost its CPU: the same set-ups, made here.
+            const int first = j * command.primitivesPerChunk;
+            const int end = first + command.primitivesPerChunk < command.count ? first + command.primitivesPerChunk
+                                                                               : command.count;
+            for (int i = first; i < end; ++i)
+                _FillPrimitive(command.kind, command.start, i);
+            continue;
         }
         const PGLTriangleSetUp* shared = setUps->SetUpsOf(chunk);
         const uint8_t* owners = setUps->OwnersOf(chunk);
@@ -276,6 +278,21 @@ void PGLPipeline::_FillSharedSetUps(PGLCommand& command)
             if (owners[t] & own)
                 rasterizer.FillTriangle(shared[t], threadIndex, pipelineCount);
     }
+}
+
+bool PGLPipeline::_AwaitChunk(PGLCommand& command, uint64_t chunk)
+{
+    const auto until = std::chrono::steady_clock::now() + ChunkPatience;
+    while (!setUps->IsReady(chunk)) {
+        // Nothing left to claim: another pipeline is setting this chunk up right now.
+        if (_SetUpClaimed(command))
+            continue;
+        for (int i = 0; i < 64; ++i)
+            _mm_pause();
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+    }
+    return true;
 }
 
 bool PGLPipeline::_SetUpClaimed(PGLCommand& command)
@@ -289,7 +306,7 @@ bool PGLPipeline::_SetUpClaimed(PGLCommand& command)
     return true;
 }
 
-void PGLPipeline::SetUpChunk(const PGLCommand& command, int j)
+void PGLPipeline::SetUpChunk(PGLCommand& command, int j)
 {
     state = &command.state;
     rasterizer.SelectSpanRoutines(command.state);
@@ -311,6 +328,7 @@ void PGLPipeline::SetUpChunk(const PGLCommand& command, int j)
         triangleCount = 0;
     }
     setUps->Publish(chunk, count);
+    command.unfinishedChunks.fetch_sub(1, std::memory_order_release);
 }
 
 bool PGLPipeline::_TransformSprite(int start, int i, PGLSprite& sprite)

@@ -6,6 +6,7 @@
 #include "pseudogl/PseudoGL.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 // One triangle ready for rasterization (positions divided by w, w replaced by 1/w).
@@ -35,6 +36,9 @@ struct PGLSprite {
 class PGLPipeline {
 public:
     static constexpr int ScratchTriangles = 10;
+    // A chunk takes a few microseconds to set up: waiting longer for it means that the pipeline
+    // setting it up was descheduled, and the set-ups are made again by the waiting one.
+    static constexpr std::chrono::microseconds ChunkPatience{30};
 
     PGLPipeline();
     ~PGLPipeline(); // stops and joins the worker; every command must have been run
@@ -56,7 +60,7 @@ public:
     void Run(PGLCommand& command);
     // Sets up chunk j of a draw into the set-up queue and publishes it (any thread that holds
     // the claim to it).
-    void SetUpChunk(const PGLCommand& command, int j);
+    void SetUpChunk(PGLCommand& command, int j);
 
     void DrawSprite(int start, int i);
 
@@ -80,6 +84,9 @@ private:
     void _FillPrimitive(int kind, int start, int i);
     // Fills this pipeline's rows of a draw's shared set-ups, setting up chunks nobody claimed.
     void _FillSharedSetUps(PGLCommand& command);
+    // Waits for another pipeline's set-ups of the chunk, setting up unclaimed ones meanwhile;
+    // false when they take longer than ChunkPatience.
+    bool _AwaitChunk(PGLCommand& command, uint64_t chunk);
     // Claims and sets up the next chunk of the draw nobody has claimed; false when none is left.
     bool _SetUpClaimed(PGLCommand& command);
     // This pipeline's rows of the width x height words of the buffers.

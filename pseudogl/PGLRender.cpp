@@ -75,9 +75,12 @@ uint64_t PGLRender::Recorded() const
     return commands->Recorded();
 }
 
-bool PGLRender::IsDrawn(uint64_t upTo) const
+bool PGLRender::IsDrawn(uint64_t upTo)
 {
-    return commands->OldestUnfinished() >= upTo;
+    if (commands->OldestUnfinished() < upTo)
+        return false;
+    _ReleaseSetUps(upTo, false);
+    return setUpTail >= upTo;
 }
 
 void PGLRender::WaitUntilDrawn(uint64_t upTo)
@@ -98,6 +101,7 @@ void PGLRender::_RunUntil(uint64_t sequence)
         if (!ran)
             commands->WaitUntilRun(sequence);
     }
+    _ReleaseSetUps(sequence, true);
 }
 
 const void* PGLRender::KeepUntilDrawn(const void* data, size_t bytes)
@@ -127,13 +131,13 @@ void PGLRender::Clear(bool colour, bool depth)
 {
     if (!colour && !depth)
         return;
-    if (commands->Recorded() >= PGLCommandQueue::Capacity)
-        _RunUntil(commands->Recorded() - PGLCommandQueue::Capacity + 1);
+    _MakeRoomForCommand();
     PGLCommand& command = commands->Next();
     command.type = PGLCommand::CLEAR;
     command.colour = colour;
     command.depth = depth;
     command.chunkCount = 0;
+    command.unfinishedChunks.store(0, std::memory_order_relaxed);
     command.firstChunk = chunkHead;
     command.state = state;
     commands->Publish();
@@ -322,19 +326,43 @@ int PGLRender::Draw(int kind, int start, int count)
     return PGL_DONE;
 }
 
+void PGLRender::_MakeRoomForCommand()
+{
+    // The ring is full: its oldest command is run, and its set-ups made, before its entry is
+    // used again.
+    if (commands->Recorded() < PGLCommandQueue::Capacity)
+        return;
+    const uint64_t reused = commands->Recorded() - PGLCommandQueue::Capacity + 1;
+    _RunUntil(reused);
+}
+
+void PGLRender::_ReleaseSetUps(uint64_t upTo, bool wait)
+{
+    for (; setUpTail < upTo; ++setUpTail)
+        while (commands->At(setUpTail).unfinishedChunks.load(std::memory_order_acquire) != 0) {
+            if (!wait)
+                return;
+            // Rare: the pipeline making them has no CPU; let it have this one.
+            std::this_thread::yield();
+        }
+}
+
 void PGLRender::_Record(int kind, int start, int count, int chunkCount, int perChunk)
 {
-    // The chunks in use run from the oldest unfinished command's first one: wait for room.
+    // The chunks in use run from the first one of the oldest command that is not run or still
+    // has set-ups being made: wait for room.
     while (chunkCount > 0) {
         const uint64_t oldest = commands->OldestUnfinished();
-        const uint64_t inUseFrom = oldest < commands->Recorded() ? commands->At(oldest).firstChunk : chunkHead;
+        _ReleaseSetUps(oldest, false);
+        const uint64_t inUseFrom = setUpTail < commands->Recorded() ? commands->At(setUpTail).firstChunk : chunkHead;
         if (chunkHead + static_cast<uint64_t>(chunkCount) - inUseFrom <= PGLSetUpQueue::Chunks)
             break;
-        _RunUntil(oldest + 1);
+        if (setUpTail < oldest)
+            _ReleaseSetUps(setUpTail + 1, true);
+        else
+            _RunUntil(oldest + 1);
     }
-    // The ring is full: room is made by running its oldest command.
-    if (commands->Recorded() >= PGLCommandQueue::Capacity)
-        _RunUntil(commands->Recorded() - PGLCommandQueue::Capacity + 1);
+    _MakeRoomForCommand();
     PGLCommand& command = commands->Next();
     command.type = PGLCommand::DRAW;
     command.kind = kind;
@@ -344,6 +372,7 @@ void PGLRender::_Record(int kind, int start, int count, int chunkCount, int perC
     command.chunkCount = chunkCount;
     command.primitivesPerChunk = perChunk;
     command.state = state;
+    command.unfinishedChunks.store(chunkCount, std::memory_order_relaxed);
     chunkHead += static_cast<uint64_t>(chunkCount);
     // A small draw is set up here: the pipelines only fill it, and only those it reaches.
     if (chunkCount == 1 && count <= SmallDraw) {

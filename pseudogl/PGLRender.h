@@ -23,7 +23,7 @@ public:
     static constexpr int MaxPipelines = 8;
     // From this many pipelines on, each triangle is set up once and shared: with fewer, reading
     // another core's set-up costs more than repeating it.
-    static constexpr int SharedSetUpFrom = 3;
+    static constexpr int SharedSetUpFrom = 2;
     // Draws of at most this many primitives are set up on the caller's thread as they are
     // recorded, so that only the pipelines they reach look at them.
     static constexpr int SmallDraw = 8;
@@ -52,8 +52,9 @@ public:
     void Finish();
     // Commands recorded so far: a draw recorded now is done once IsDrawn(Recorded()) holds.
     uint64_t Recorded() const;
-    // Whether the commands recorded before the first upTo ones were run by every pipeline.
-    bool IsDrawn(uint64_t upTo) const;
+    // Whether the first upTo recorded commands were run by every pipeline (and no pipeline
+    // reads what they use any more).
+    bool IsDrawn(uint64_t upTo);
     // Returns when the first upTo recorded commands are done (later ones may still run).
     void WaitUntilDrawn(uint64_t upTo);
     // How often the caller asked to wait for the pipelines (Finish or WaitUntilDrawn), whether
@@ -87,8 +88,14 @@ public:
     static int PipelineCountFor(unsigned hardwareThreads);
 
 private:
-    // Returns when every slot has run the commands before sequence, running free slots itself.
+    // Returns when every slot has run the commands before sequence, and their set-ups are all
+    // made, running free slots itself.
     void _RunUntil(uint64_t sequence);
+    // Waits for room in the command ring.
+    void _MakeRoomForCommand();
+    // Moves setUpTail up to upTo (commands all slots have run) past commands whose set-ups are
+    // all made; with wait, waits for those still being made, else stops at the first.
+    void _ReleaseSetUps(uint64_t upTo, bool wait);
     // Records a draw for the pipelines; chunkCount chunks of shared set-ups of perChunk
     // primitives each, or none.
     void _Record(int kind, int start, int count, int chunkCount, int perChunk);
@@ -99,6 +106,7 @@ private:
     std::unique_ptr<PGLSetUpQueue> setUps;
     bool sharedSetUps = false; // the pipelines fill triangles from the queue's set-ups
     uint64_t chunkHead = 0;    // the next chunk of set-ups to hand out
+    uint64_t setUpTail = 0;    // commands before it are run and have no set-up being made
     PGLPipeline recorder;      // sets up small draws on the caller's thread; has no thread
     // KeepUntilDrawn's copies, in blocks kept from frame to frame: [0, keptBlock) are full, the
     // copies in keptBlock end at keptOffset.
