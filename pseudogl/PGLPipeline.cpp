@@ -95,13 +95,13 @@ void PipelineThread(PGLPipeline* pipeline, int index)
     }
 }
 
-bool PGLPipeline::RunSlot(int slot)
+bool PGLPipeline::RunSlot(int slot, uint64_t until)
 {
     bool ran = false;
     // Commands recorded while the slot was being released are run by whoever holds it next.
-    while (commands->IsFree(slot) && commands->TryHold(slot)) {
+    while (commands->RanOf(slot) < until && commands->IsFree(slot) && commands->TryHold(slot)) {
         threadIndex = slot;
-        for (uint64_t next = commands->RanOf(slot); next < commands->Recorded(); ++next) {
+        for (uint64_t next = commands->RanOf(slot); next < commands->Recorded() && next < until; ++next) {
             Run(commands->At(next));
             commands->Ran(slot, next + 1);
             ran = true;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 // One triangle ready for rasterization (positions divided by w, w replaced by 1/w).
@@ -53,9 +54,9 @@ public:
         shareSetUps = share;
     }
     void StartThread(int index);
-    // Holds the slot when it is free and runs its commands until it has none left; false when
-    // it ran none. Any thread may run any slot through its own pipeline.
-    bool RunSlot(int slot);
+    // Holds the slot when it is free and runs its commands until it has none left before
+    // until; false when it ran none. Any thread may run any slot through its own pipeline.
+    bool RunSlot(int slot, uint64_t until = UINT64_MAX);
     // One command for the rows of the slot in hand.
     void Run(PGLCommand& command);
     // Sets up chunk j of a draw into the set-up queue and publishes it (any thread that holds

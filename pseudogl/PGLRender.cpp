@@ -91,13 +91,13 @@ void PGLRender::WaitUntilDrawn(uint64_t upTo)
 
 void PGLRender::_RunUntil(uint64_t sequence)
 {
-    // The caller has nothing else to do: it runs the slots nobody holds (a pipeline woken for
-    // them may not have a CPU yet), then sleeps until the slots held by others are done.
+    // The caller has nothing else to do: it runs the commands it waits for on the slots nobody
+    // holds (a pipeline woken for them may not have a CPU yet), then sleeps until the slots held
+    // by others are done.
     while (commands->OldestUnfinished() < sequence) {
         bool ran = false;
         for (int slot = 0; slot < pipelineCount; ++slot)
-            if (commands->RanOf(slot) < sequence)
-                ran = recorder.RunSlot(slot) || ran;
+            ran = recorder.RunSlot(slot, sequence) || ran;
         if (!ran)
             commands->WaitUntilRun(sequence);
     }
