@@ -14,7 +14,7 @@ PGLCommand& PGLCommandQueue::Next()
 
 void PGLCommandQueue::Publish()
 {
-    recorded.fetch_add(1, std::memory_order_release);
+    recorded.fetch_add(1);
     posted.Notify();
 }
 
@@ -42,16 +42,23 @@ void PGLCommandQueue::Finish()
     WaitUntilRun(recorded.load(std::memory_order_relaxed));
 }
 
-bool PGLCommandQueue::WaitForCommand(uint64_t next, const std::atomic<bool>& running)
+bool PGLCommandQueue::_AnyFree() const
 {
-    auto ready = [&] { return recorded.load(std::memory_order_acquire) > next || !running.load(); };
-    posted.Wait(ready);
-    return recorded.load(std::memory_order_acquire) > next;
+    for (int slot = 0; slot < pipelineCount; ++slot)
+        if (IsFree(slot))
+            return true;
+    return false;
 }
 
-void PGLCommandQueue::Ran(int pipeline, uint64_t sequence)
+bool PGLCommandQueue::WaitForWork(const std::atomic<bool>& running)
 {
-    progress[pipeline].ran.store(sequence);
+    posted.Wait([&] { return _AnyFree() || !running.load(); });
+    return running.load();
+}
+
+void PGLCommandQueue::Ran(int slot, uint64_t sequence)
+{
+    progress[slot].ran.store(sequence);
     if (sequence >= awaited.load())
         finished.Notify();
 }

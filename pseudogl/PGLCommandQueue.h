@@ -17,11 +17,17 @@ struct PGLCommand {
     int primitivesPerChunk = 0;
     PGLRenderState state;
     alignas(64) std::atomic<int> nextChunk{0}; // the first chunk nobody has claimed
+    // Chunks whose set-ups are not published yet. A pipeline that lost its CPU while setting one
+    // up may still write it, and read this command, after every slot has run it.
+    std::atomic<int> unfinishedChunks{0};
 };
 
-// The calls that the caller's thread recorded and not every pipeline has run yet, in order. Each
-// pipeline runs every command for its own rows at its own pace, so no draw waits for the slowest
-// pipeline; the caller waits only when the ring is full or when it needs the finished picture.
+// The calls that the caller's thread recorded and not every pipeline has run yet, in order.
+// The rows are dealt to as many slots as there are pipelines. Each slot runs every command for
+// its rows in order, at its own pace, so no draw waits for the slowest slot; the caller waits
+// only when the ring is full or when it needs the finished picture. A slot is run by one thread
+// at a time, which holds it: its home pipeline, or any pipeline (or the waiting caller) that
+// finds it behind and not held, so that a pipeline without a CPU does not hold up its rows.
 class PGLCommandQueue {
 public:
     static constexpr int Capacity = 256;
@@ -38,22 +44,40 @@ public:
     // The command every pipeline has not yet run, oldest first; Recorded() when there is none.
     uint64_t OldestUnfinished() const;
     uint64_t Recorded() const { return recorded.load(std::memory_order_acquire); }
-    // Caller: returns when every pipeline has run the commands before sequence.
+    // Caller: returns when every slot has run the commands before sequence.
     void WaitUntilRun(uint64_t sequence);
 
     PGLCommand& At(uint64_t sequence) { return slots[sequence % Capacity]; }
 
-    // Pipeline: waits until a command numbered `next` is recorded or running turns false; false then.
-    bool WaitForCommand(uint64_t next, const std::atomic<bool>& running);
-    // Pipeline: it has run the commands before sequence.
-    void Ran(int pipeline, uint64_t sequence);
+    int SlotCount() const { return pipelineCount; }
+    // The commands the slot has run.
+    uint64_t RanOf(int slot) const { return progress[slot].ran.load(std::memory_order_acquire); }
+    // Whether the slot has commands to run and nobody holds it. Sequentially consistent with
+    // Release and Publish: a holder that lets go as a command comes sees it, or whoever
+    // recorded it sees the slot free.
+    bool IsFree(int slot) const { return RanOf(slot) < recorded.load() && !progress[slot].held.load(); }
+    // Holds the slot for this thread: false when another thread holds it. What the slot's last
+    // holder drew is visible to the new one.
+    bool TryHold(int slot)
+    {
+        return !progress[slot].held.load(std::memory_order_relaxed) &&
+               !progress[slot].held.exchange(true, std::memory_order_acquire);
+    }
+    void Release(int slot) { progress[slot].held.store(false); }
+    // The holder of the slot has run the commands before sequence.
+    void Ran(int slot, uint64_t sequence);
+
+    // Pipeline: waits until a slot is free or running turns false; false then.
+    bool WaitForWork(const std::atomic<bool>& running);
     // Wakes the pipelines, to stop.
     void WakeAll() { posted.Notify(); }
 
 private:
     struct alignas(64) Progress {
         std::atomic<uint64_t> ran{0};
+        std::atomic<bool> held{false};
     };
+    bool _AnyFree() const;
 
     std::unique_ptr<PGLCommand[]> slots;
     int pipelineCount;

@@ -1,5 +1,6 @@
 #include "pseudogl/PGLPipeline.h"
 
+#include <chrono>
 #include <cstring>
 #include <emmintrin.h>
 
@@ -82,13 +83,32 @@ void PGLPipeline::StartThread(int index)
 void PipelineThread(PGLPipeline* pipeline, int index)
 {
     PGLCommandQueue& commands = *pipeline->commands;
-    uint64_t next = 0;
-    while (commands.WaitForCommand(next, pipeline->running)) {
-        for (const uint64_t recorded = commands.Recorded(); next < recorded; ++next) {
-            pipeline->Run(commands.At(next));
-            commands.Ran(index, next + 1);
-        }
+    const int slots = commands.SlotCount();
+    while (commands.WaitForWork(pipeline->running)) {
+        // The home slot first (its rows are in this core's cache), then any other one left
+        // behind, after which the home slot is looked at again.
+        if (pipeline->RunSlot(index))
+            continue;
+        for (int k = 1; k < slots; ++k)
+            if (pipeline->RunSlot((index + k) % slots))
+                break;
     }
+}
+
+bool PGLPipeline::RunSlot(int slot, uint64_t until)
+{
+    bool ran = false;
+    // Commands recorded while the slot was being released are run by whoever holds it next.
+    while (commands->RanOf(slot) < until && commands->IsFree(slot) && commands->TryHold(slot)) {
+        threadIndex = slot;
+        for (uint64_t next = commands->RanOf(slot); next < commands->Recorded() && next < until; ++next) {
+            Run(commands->At(next));
+            commands->Ran(slot, next + 1);
+            ran = true;
+        }
+        commands->Release(slot);
+    }
+    return ran;
 }
 
 void PGLPipeline::Run(PGLCommand& command)
@@ -243,13 +263,14 @@ void PGLPipeline::_FillSharedSetUps(PGLCommand& command)
     const unsigned own = 1u << threadIndex;
     for (int j = 0; j < command.chunkCount; ++j) {
         const uint64_t chunk = command.firstChunk + static_cast<uint64_t>(j);
-        for (int spins = 0; !setUps->IsReady(chunk); ++spins) {
-            // Nothing left to claim: another pipeline is setting this chunk up right now.
-            if (!_SetUpClaimed(command)) {
-                _mm_pause();
-                if (spins > 256)
-                    std::this_thread::yield();
-            }
+        if (!_AwaitChunk(command, chunk)) {
+            // The pipeline setting it up has lost its CPU: the same set-ups, made here.
+            const int first = j * command.primitivesPerChunk;
+            const int end = first + command.primitivesPerChunk < command.count ? first + command.primitivesPerChunk
+                                                                               : command.count;
+            for (int i = first; i < end; ++i)
+                _FillPrimitive(command.kind, command.start, i);
+            continue;
         }
         const PGLTriangleSetUp* shared = setUps->SetUpsOf(chunk);
         const uint8_t* owners = setUps->OwnersOf(chunk);
@@ -257,6 +278,21 @@ void PGLPipeline::_FillSharedSetUps(PGLCommand& command)
             if (owners[t] & own)
                 rasterizer.FillTriangle(shared[t], threadIndex, pipelineCount);
     }
+}
+
+bool PGLPipeline::_AwaitChunk(PGLCommand& command, uint64_t chunk)
+{
+    const auto until = std::chrono::steady_clock::now() + ChunkPatience;
+    while (!setUps->IsReady(chunk)) {
+        // Nothing left to claim: another pipeline is setting this chunk up right now.
+        if (_SetUpClaimed(command))
+            continue;
+        for (int i = 0; i < 64; ++i)
+            _mm_pause();
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+    }
+    return true;
 }
 
 bool PGLPipeline::_SetUpClaimed(PGLCommand& command)
@@ -270,7 +306,7 @@ bool PGLPipeline::_SetUpClaimed(PGLCommand& command)
     return true;
 }
 
-void PGLPipeline::SetUpChunk(const PGLCommand& command, int j)
+void PGLPipeline::SetUpChunk(PGLCommand& command, int j)
 {
     state = &command.state;
     rasterizer.SelectSpanRoutines(command.state);
@@ -292,6 +328,7 @@ void PGLPipeline::SetUpChunk(const PGLCommand& command, int j)
         triangleCount = 0;
     }
     setUps->Publish(chunk, count);
+    command.unfinishedChunks.fetch_sub(1, std::memory_order_release);
 }
 
 bool PGLPipeline::_TransformSprite(int start, int i, PGLSprite& sprite)

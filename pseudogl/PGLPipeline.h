@@ -6,6 +6,8 @@
 #include "pseudogl/PseudoGL.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <thread>
 
 // One triangle ready for rasterization (positions divided by w, w replaced by 1/w).
@@ -35,6 +37,9 @@ struct PGLSprite {
 class PGLPipeline {
 public:
     static constexpr int ScratchTriangles = 10;
+    // A chunk takes a few microseconds to set up: waiting longer for it means that the pipeline
+    // setting it up was descheduled, and the set-ups are made again by the waiting one.
+    static constexpr std::chrono::microseconds ChunkPatience{30};
 
     PGLPipeline();
     ~PGLPipeline(); // stops and joins the worker; every command must have been run
@@ -49,11 +54,14 @@ public:
         shareSetUps = share;
     }
     void StartThread(int index);
-    // One command, on the thread that runs this pipeline.
+    // Holds the slot when it is free and runs its commands until it has none left before
+    // until; false when it ran none. Any thread may run any slot through its own pipeline.
+    bool RunSlot(int slot, uint64_t until = UINT64_MAX);
+    // One command for the rows of the slot in hand.
     void Run(PGLCommand& command);
     // Sets up chunk j of a draw into the set-up queue and publishes it (any thread that holds
     // the claim to it).
-    void SetUpChunk(const PGLCommand& command, int j);
+    void SetUpChunk(PGLCommand& command, int j);
 
     void DrawSprite(int start, int i);
 
@@ -77,6 +85,9 @@ private:
     void _FillPrimitive(int kind, int start, int i);
     // Fills this pipeline's rows of a draw's shared set-ups, setting up chunks nobody claimed.
     void _FillSharedSetUps(PGLCommand& command);
+    // Waits for another pipeline's set-ups of the chunk, setting up unclaimed ones meanwhile;
+    // false when they take longer than ChunkPatience.
+    bool _AwaitChunk(PGLCommand& command, uint64_t chunk);
     // Claims and sets up the next chunk of the draw nobody has claimed; false when none is left.
     bool _SetUpClaimed(PGLCommand& command);
     // This pipeline's rows of the width x height words of the buffers.
@@ -90,7 +101,7 @@ private:
     PGLRasterizer rasterizer;
     int triangleCount = 0;
     PGLTriangle triangles[ScratchTriangles];
-    int threadIndex = 0;
+    int threadIndex = 0; // the slot in hand: its rows are the ones filled
     int pipelineCount = 1;
     std::atomic<bool> running{true};
     std::thread thread;

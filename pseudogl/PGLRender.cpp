@@ -63,9 +63,45 @@ PGLRender::~PGLRender()
 
 void PGLRender::Finish()
 {
-    commands->Finish();
-    kept.clear();
+    ++waitRequests;
+    _RunUntil(commands->Recorded());
+    keptBlock = 0;
+    keptOffset = 0;
     keptBytes = 0;
+}
+
+uint64_t PGLRender::Recorded() const
+{
+    return commands->Recorded();
+}
+
+bool PGLRender::IsDrawn(uint64_t upTo)
+{
+    if (commands->OldestUnfinished() < upTo)
+        return false;
+    _ReleaseSetUps(upTo, false);
+    return setUpTail >= upTo;
+}
+
+void PGLRender::WaitUntilDrawn(uint64_t upTo)
+{
+    ++waitRequests;
+    _RunUntil(upTo);
+}
+
+void PGLRender::_RunUntil(uint64_t sequence)
+{
+    // The caller has nothing else to do: it runs the commands it waits for on the slots nobody
+    // holds (a pipeline woken for them may not have a CPU yet), then sleeps until the slots held
+    // by others are done.
+    while (commands->OldestUnfinished() < sequence) {
+        bool ran = false;
+        for (int slot = 0; slot < pipelineCount; ++slot)
+            ran = recorder.RunSlot(slot, sequence) || ran;
+        if (!ran)
+            commands->WaitUntilRun(sequence);
+    }
+    _ReleaseSetUps(sequence, true);
 }
 
 const void* PGLRender::KeepUntilDrawn(const void* data, size_t bytes)
@@ -73,21 +109,35 @@ const void* PGLRender::KeepUntilDrawn(const void* data, size_t bytes)
     // Bounded: past the limit the recorded draws are run first and their copies let go.
     if (keptBytes + bytes > KeepLimit)
         Finish();
-    kept.emplace_back(new char[bytes]);
-    std::memcpy(kept.back().get(), data, bytes);
-    keptBytes += bytes;
-    return kept.back().get();
+    // Copies are 16-byte aligned, for the vertices read from them.
+    const size_t size = (bytes + 15) & ~static_cast<size_t>(15);
+    if (keptBlock < keptBlocks.size() && keptOffset + size > keptBlocks[keptBlock].size()) {
+        ++keptBlock;
+        keptOffset = 0;
+    }
+    if (keptBlock == keptBlocks.size())
+        keptBlocks.emplace_back();
+    std::vector<char>& block = keptBlocks[keptBlock];
+    if (block.size() < size) // a block no copy uses yet
+        block.resize(size > KeptBlockBytes ? size : KeptBlockBytes);
+    char* copy = block.data() + keptOffset;
+    std::memcpy(copy, data, bytes);
+    keptOffset += size;
+    keptBytes += size;
+    return copy;
 }
 
 void PGLRender::Clear(bool colour, bool depth)
 {
     if (!colour && !depth)
         return;
+    _MakeRoomForCommand();
     PGLCommand& command = commands->Next();
     command.type = PGLCommand::CLEAR;
     command.colour = colour;
     command.depth = depth;
     command.chunkCount = 0;
+    command.unfinishedChunks.store(0, std::memory_order_relaxed);
     command.firstChunk = chunkHead;
     command.state = state;
     commands->Publish();
@@ -276,16 +326,43 @@ int PGLRender::Draw(int kind, int start, int count)
     return PGL_DONE;
 }
 
+void PGLRender::_MakeRoomForCommand()
+{
+    // The ring is full: its oldest command is run, and its set-ups made, before its entry is
+    // used again.
+    if (commands->Recorded() < PGLCommandQueue::Capacity)
+        return;
+    const uint64_t reused = commands->Recorded() - PGLCommandQueue::Capacity + 1;
+    _RunUntil(reused);
+}
+
+void PGLRender::_ReleaseSetUps(uint64_t upTo, bool wait)
+{
+    for (; setUpTail < upTo; ++setUpTail)
+        while (commands->At(setUpTail).unfinishedChunks.load(std::memory_order_acquire) != 0) {
+            if (!wait)
+                return;
+            // Rare: the pipeline making them has no CPU; let it have this one.
+            std::this_thread::yield();
+        }
+}
+
 void PGLRender::_Record(int kind, int start, int count, int chunkCount, int perChunk)
 {
-    // The chunks in use run from the oldest unfinished command's first one: wait for room.
+    // The chunks in use run from the first one of the oldest command that is not run or still
+    // has set-ups being made: wait for room.
     while (chunkCount > 0) {
         const uint64_t oldest = commands->OldestUnfinished();
-        const uint64_t inUseFrom = oldest < commands->Recorded() ? commands->At(oldest).firstChunk : chunkHead;
+        _ReleaseSetUps(oldest, false);
+        const uint64_t inUseFrom = setUpTail < commands->Recorded() ? commands->At(setUpTail).firstChunk : chunkHead;
         if (chunkHead + static_cast<uint64_t>(chunkCount) - inUseFrom <= PGLSetUpQueue::Chunks)
             break;
-        commands->WaitUntilRun(oldest + 1);
+        if (setUpTail < oldest)
+            _ReleaseSetUps(setUpTail + 1, true);
+        else
+            _RunUntil(oldest + 1);
     }
+    _MakeRoomForCommand();
     PGLCommand& command = commands->Next();
     command.type = PGLCommand::DRAW;
     command.kind = kind;
@@ -295,6 +372,7 @@ void PGLRender::_Record(int kind, int start, int count, int chunkCount, int perC
     command.chunkCount = chunkCount;
     command.primitivesPerChunk = perChunk;
     command.state = state;
+    command.unfinishedChunks.store(chunkCount, std::memory_order_relaxed);
     chunkHead += static_cast<uint64_t>(chunkCount);
     // A small draw is set up here: the pipelines only fill it, and only those it reaches.
     if (chunkCount == 1 && count <= SmallDraw) {

@@ -23,12 +23,14 @@ public:
     static constexpr int MaxPipelines = 8;
     // From this many pipelines on, each triangle is set up once and shared: with fewer, reading
     // another core's set-up costs more than repeating it.
-    static constexpr int SharedSetUpFrom = 3;
+    static constexpr int SharedSetUpFrom = 2;
     // Draws of at most this many primitives are set up on the caller's thread as they are
     // recorded, so that only the pipelines they reach look at them.
     static constexpr int SmallDraw = 8;
     // Bytes KeepUntilDrawn holds before it finishes the recorded draws to let them go.
     static constexpr size_t KeepLimit = 8u << 20;
+    // KeepUntilDrawn copies into blocks of this size, reused from frame to frame.
+    static constexpr size_t KeptBlockBytes = 64u << 10;
 
     // colourBuffer: width x height pixels the caller keeps, or null for an owned one.
     // pipelineCount 0 takes the hardware thread count (capped at 8, at least 1).
@@ -48,6 +50,16 @@ public:
     int Draw(int kind, int start, int count) override;
     // Returns when every recorded draw and clear is done.
     void Finish();
+    // Commands recorded so far: a draw recorded now is done once IsDrawn(Recorded()) holds.
+    uint64_t Recorded() const;
+    // Whether the first upTo recorded commands were run by every pipeline (and no pipeline
+    // reads what they use any more).
+    bool IsDrawn(uint64_t upTo);
+    // Returns when the first upTo recorded commands are done (later ones may still run).
+    void WaitUntilDrawn(uint64_t upTo);
+    // How often the caller asked to wait for the pipelines (Finish or WaitUntilDrawn), whether
+    // or not they were done already.
+    uint64_t WaitRequests() const { return waitRequests; }
     // A copy of bytes of data that stays unchanged until the draws recorded before the next
     // Finish are done.
     const void* KeepUntilDrawn(const void* data, size_t bytes);
@@ -76,6 +88,14 @@ public:
     static int PipelineCountFor(unsigned hardwareThreads);
 
 private:
+    // Returns when every slot has run the commands before sequence, and their set-ups are all
+    // made, running free slots itself.
+    void _RunUntil(uint64_t sequence);
+    // Waits for room in the command ring.
+    void _MakeRoomForCommand();
+    // Moves setUpTail up to upTo (commands all slots have run) past commands whose set-ups are
+    // all made; with wait, waits for those still being made, else stops at the first.
+    void _ReleaseSetUps(uint64_t upTo, bool wait);
     // Records a draw for the pipelines; chunkCount chunks of shared set-ups of perChunk
     // primitives each, or none.
     void _Record(int kind, int start, int count, int chunkCount, int perChunk);
@@ -86,8 +106,12 @@ private:
     std::unique_ptr<PGLSetUpQueue> setUps;
     bool sharedSetUps = false; // the pipelines fill triangles from the queue's set-ups
     uint64_t chunkHead = 0;    // the next chunk of set-ups to hand out
+    uint64_t setUpTail = 0;    // commands before it are run and have no set-up being made
     PGLPipeline recorder;      // sets up small draws on the caller's thread; has no thread
-    std::vector<std::unique_ptr<char[]>> kept;
-    size_t keptBytes = 0;
+    // KeepUntilDrawn's copies, in blocks kept from frame to frame: [0, keptBlock) are full, the
+    // copies in keptBlock end at keptOffset.
+    std::vector<std::vector<char>> keptBlocks;
+    size_t keptBlock = 0, keptOffset = 0, keptBytes = 0;
+    uint64_t waitRequests = 0;
     std::unique_ptr<PGLPipeline> pipelines[MaxPipelines];
 };

@@ -158,62 +158,86 @@ bool Graphics_pgl::SetTexture(int type, int unit, Texture* texture)
 
 Buffer* Graphics_pgl::CreateBuffer(const VertexElement* layout, int stride, int count, bool dynamic)
 {
-    return new Buffer_pgl(layout, stride, count, PGLOwner(rasterizer));
+    return new Buffer_pgl(layout, stride, count, PGLOwner(rasterizer), dynamic);
 }
 
 bool Graphics_pgl::SetBuffer(Buffer* buffer)
 {
+    vertices = Binding();
+    vertexArrays.clear();
     for (int kind = PGL_POSITION_ARRAY; kind <= PGL_SPRITE_OFFSET_ARRAY; ++kind)
         rasterizer->SetArray(kind, nullptr, 0, 0);
     if (!buffer)
         return true;
-    auto* vertices = static_cast<Buffer_pgl*>(buffer);
-    for (const VertexElement* e = vertices->GetFormat(); e->type != END; ++e) {
+    auto* vertexBuffer = static_cast<Buffer_pgl*>(buffer);
+    for (const VertexElement* e = vertexBuffer->GetFormat(); e->type != END; ++e) {
         const int kind = _ArrayKind(e->type);
         if (kind >= 0)
-            rasterizer->SetArray(kind, vertices->Data() + e->offset, vertices->GetStride(), e->components);
+            vertexArrays.push_back(BoundArray{kind, e->offset, e->components});
     }
+    vertices.blocks = vertexBuffer->Blocks();
+    vertexStride = vertexBuffer->GetStride();
+    _BindVertexArrays();
     return true;
+}
+
+void Graphics_pgl::_BindVertexArrays()
+{
+    vertices.bound = vertices.blocks->Data();
+    const float* data = reinterpret_cast<const float*>(vertices.bound);
+    for (const BoundArray& a : vertexArrays)
+        rasterizer->SetArray(a.kind, data + a.offset, vertexStride, a.components);
 }
 
 IndexBuffer* Graphics_pgl::CreateIndexBuffer(int type, int count, bool dynamic)
 {
-    return new IndexBuffer_pgl(type, count, PGLOwner(rasterizer));
+    return new IndexBuffer_pgl(type, count, PGLOwner(rasterizer), dynamic);
 }
 
 bool Graphics_pgl::SetIndexBuffer(IndexBuffer* buffer)
 {
-    if (!buffer) {
-        rasterizer->SetIndexArray(PGL_INDEX_16, nullptr, 2);
-        return true;
-    }
-    auto* indices = static_cast<IndexBuffer_pgl*>(buffer);
-    switch (indices->GetType()) {
-    case INDEX_16:
-        rasterizer->SetIndexArray(PGL_INDEX_16, indices->Data(), 2);
-        return true;
-    case INDEX_32:
-        rasterizer->SetIndexArray(PGL_INDEX_32, indices->Data(), 4);
-        return true;
-    default:
+    auto* indexBuffer = static_cast<IndexBuffer_pgl*>(buffer);
+    if (indexBuffer && indexBuffer->GetType() != INDEX_16 && indexBuffer->GetType() != INDEX_32) {
         Log("Graphics_pgl::SetIndexBuffer() : (PseudoGL Warning) Invalid Buffer Type!");
         return false;
     }
+    indices = Binding();
+    if (!indexBuffer) {
+        rasterizer->SetIndexArray(PGL_INDEX_16, nullptr, 2);
+        return true;
+    }
+    indices.blocks = indexBuffer->Blocks();
+    indexType = indexBuffer->GetType();
+    _BindIndexArray();
+    return true;
+}
+
+void Graphics_pgl::_BindIndexArray()
+{
+    indices.bound = indices.blocks->Data();
+    if (indexType == INDEX_16)
+        rasterizer->SetIndexArray(PGL_INDEX_16, indices.bound, 2);
+    else
+        rasterizer->SetIndexArray(PGL_INDEX_32, indices.bound, 4);
 }
 
 bool Graphics_pgl::Draw(int polygonType, int start, int count)
 {
-    switch (polygonType) {
-    case POLYGON_TRIANGLES:
-        rasterizer->Draw(PGL_TRIANGLES, start, count);
-        return true;
-    case POLYGON_POINTSPRITES:
-        rasterizer->Draw(PGL_SPRITES, start, count);
-        return true;
-    default:
+    if (polygonType != POLYGON_TRIANGLES && polygonType != POLYGON_POINTSPRITES) {
         Log("Graphics_pgl::Draw() : (PseudoGL Warning) Invalid Polygon Type!");
         return false;
     }
+    // A bound buffer locked since it was bound lives in another block now.
+    if (vertices.blocks && vertices.blocks->Data() != vertices.bound)
+        _BindVertexArrays();
+    if (indices.blocks && indices.blocks->Data() != indices.bound)
+        _BindIndexArray();
+    rasterizer->Draw(polygonType == POLYGON_TRIANGLES ? PGL_TRIANGLES : PGL_SPRITES, start, count);
+    if (vertices.blocks)
+        vertices.blocks->MarkUsed();
+    if (indices.blocks)
+        indices.blocks->MarkUsed();
+    return true;
 }
 
 bool Graphics_pgl::DrawRect(Texture* texture, float x, float y, float w, float h, float uLeft, float uRight,
@@ -259,6 +283,9 @@ bool Graphics_pgl::DrawText(const std::string& text, float x, float y, braxVecto
 
 void Graphics_pgl::_UnbindOverlayArrays()
 {
+    // The buffers' arrays are gone: the caller binds its buffer again before its next Draw.
+    vertices = Binding();
+    indices = Binding();
     rasterizer->SetArray(PGL_POSITION_ARRAY, nullptr, 16, 3);
     rasterizer->SetArray(PGL_TEXCOORD0_ARRAY, nullptr, 16, 2);
     rasterizer->SetArray(PGL_COLOUR_ARRAY, nullptr, 16, 4);

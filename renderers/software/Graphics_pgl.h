@@ -12,6 +12,7 @@ class PGLRender;
 namespace braxGame {
 
 class FramePresenter;
+class PGLBufferBlocks;
 class Window;
 
 // The software graphics device: the PseudoGL rasterizer draws into a frame buffer of the
@@ -54,13 +55,33 @@ public:
     // 0xAARRGGBB, top row first.
     const uint32_t* GetFrameBuffer() const;
     Texture* GetFont() const { return font; }
+    // The rasterizer, for the benchmarks and tests.
+    const PGLRender& GetRasterizer() const { return *rasterizer; }
 
 private:
+    // The bound vertex or index buffer's memory and the block the rasterizer's arrays point at:
+    // a dynamic buffer locked after binding has moved to another block.
+    struct Binding {
+        std::shared_ptr<PGLBufferBlocks> blocks;
+        const uint32_t* bound = nullptr;
+    };
+    // One rasterizer array of the bound vertex buffer's layout.
+    struct BoundArray {
+        int kind, offset, components;
+    };
+
     void _CreateDefaultFont();
     // Unbinds what DrawRect and DrawText bound for their own vertices.
     void _UnbindOverlayArrays();
+    // Points the rasterizer's arrays at the vertex buffer's current block.
+    void _BindVertexArrays();
+    void _BindIndexArray();
 
     Window* window;
+    Binding vertices, indices;
+    std::vector<BoundArray> vertexArrays;
+    int vertexStride = 0;
+    int indexType = 0;
     TextVertex textVertices[TEXT_MAX_VERTICES];
     QuadVertex rectVertices[4];
     Texture* font = nullptr; // owned

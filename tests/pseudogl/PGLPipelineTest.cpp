@@ -126,3 +126,48 @@ TEST(PGLPipeline, SpritesBehindTheNearPlaneAreNotDrawn)
 }
 
 } // namespace
+
+// A slot of rows is run by one holder at a time: while a pipeline holds it (one that lost its CPU,
+// say) nobody else runs it, and a slot left behind without a holder is run by any pipeline that
+// asks, for that slot's rows only.
+TEST(PGLPipeline, ASlotIsRunByItsHolderOnlyAndAFreeOneByAnyPipeline)
+{
+    const int width = 4, height = 4 * PGLRasterizer::BandRows;
+    std::vector<uint32_t> colour(width * height, 0xAAAAAAAAu), depth(width * height, 0u);
+    PGLRenderState state;
+    state.width = state.pitch = width;
+    state.height = height;
+    state.colourBuffer = colour.data();
+    state.depthBuffer = depth.data();
+    PGLCommandQueue commands(2);
+    PGLSetUpQueue setUps;
+    PGLPipeline helper;
+    helper.SetPipelineCount(2);
+    helper.SetQueues(&commands, &setUps, true);
+    PGLCommand& clear = commands.Next();
+    clear.type = PGLCommand::CLEAR;
+    clear.colour = true;
+    clear.depth = false;
+    clear.state = state;
+    commands.Publish();
+
+    // Rows of band b belong to slot b mod 2.
+    auto cleared = [&](int slot) {
+        for (int y = 0; y < height; ++y)
+            if (y / PGLRasterizer::BandRows % 2 == slot && colour[static_cast<size_t>(y * width)] != 0u)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(commands.TryHold(0));
+    EXPECT_FALSE(helper.RunSlot(0));
+    EXPECT_TRUE(helper.RunSlot(1));
+    EXPECT_EQ(commands.RanOf(1), 1u);
+    EXPECT_EQ(commands.RanOf(0), 0u);
+    EXPECT_TRUE(cleared(1));
+    EXPECT_EQ(colour[0], 0xAAAAAAAAu);
+    commands.Release(0);
+    EXPECT_TRUE(helper.RunSlot(0));
+    EXPECT_TRUE(cleared(0));
+    EXPECT_TRUE(commands.Finished());
+    EXPECT_FALSE(helper.RunSlot(1)); // nothing left to run
+}

@@ -1,5 +1,6 @@
 #include "engine/Window_null.h"
 #include "engine/graphics/Mesh.h"
+#include "pseudogl/PGLRender.h"
 #include "renderers/software/FramePresenter.h"
 #include "renderers/software/Graphics_pgl.h"
 #include "tests/support/ScratchDir.h"
@@ -268,6 +269,84 @@ TEST(Graphics_pgl, RewritingABufferOrTextureKeepsWhatEarlierDrawsDrew)
         EXPECT_PIXEL(d, W / 2, H / 2, red);
         delete texture;
     }
+}
+
+namespace {
+
+// One frame that rewrites part of a bound buffer between draws, without binding it again:
+// vertex buffer (squares: large red, small green), drawn whole, then its first square rewritten
+// as a medium blue one (or, with indices, the index buffer turned from the red square to the
+// blue one) and drawn again. Returns the picture; waits counts the rasterizer's wait requests
+// from the first lock to the last draw.
+std::vector<uint32_t> DrawWithALockBetween(bool dynamic, bool indexed, int rewrites, uint64_t& waits)
+{
+    const float greenF[4] = {0, 1, 0, 1};
+    std::vector<ColouredVertex> squares, blueSquare;
+    AddSquare(squares, 20.0f, 10.0f, redF);
+    AddSquare(squares, 0.5f, 10.0f, greenF);
+    AddSquare(blueSquare, 3.0f, 10.0f, blueF);
+    if (indexed)
+        squares.insert(squares.end(), blueSquare.begin(), blueSquare.end());
+    Device d;
+    std::unique_ptr<Buffer> buffer(d.graphics.CreateBuffer(colouredLayout, sizeof(ColouredVertex),
+                                                           static_cast<int>(squares.size()), dynamic && !indexed));
+    std::memcpy(buffer->Lock(), squares.data(), squares.size() * sizeof(ColouredVertex));
+    buffer->Unlock();
+    std::unique_ptr<IndexBuffer> indices(d.graphics.CreateIndexBuffer(INDEX_16, 6, dynamic && indexed));
+    auto* first = static_cast<uint16_t*>(indices->Lock());
+    for (int i = 0; i < 6; ++i)
+        first[i] = static_cast<uint16_t>(i);
+    indices->Unlock();
+
+    d.graphics.Clear(true, true);
+    d.graphics.Set3D(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 1), braxVector(0, 1, 0, 0), 1.5707964f, false);
+    d.graphics.SetModelMatrix(Matrix4());
+    d.graphics.SetBuffer(buffer.get());
+    d.graphics.SetIndexBuffer(indexed ? indices.get() : nullptr);
+    const int triangles = indexed ? 2 : 4;
+    // Draws enough for the pipelines to be busy when the lock comes.
+    for (int i = 0; i < 50; ++i)
+        d.graphics.Draw(0, 0, triangles);
+    const uint64_t before = d.graphics.GetRasterizer().WaitRequests();
+    for (int r = 0; r < rewrites; ++r) {
+        if (indexed) {
+            auto* rewritten = static_cast<uint16_t*>(indices->Lock());
+            for (int i = 0; i < 6; ++i)
+                rewritten[i] = static_cast<uint16_t>(12 + i);
+            indices->Unlock();
+        } else {
+            std::memcpy(buffer->Lock(), blueSquare.data(), blueSquare.size() * sizeof(ColouredVertex));
+            buffer->Unlock();
+        }
+        d.graphics.Draw(0, 0, triangles);
+    }
+    waits = d.graphics.GetRasterizer().WaitRequests() - before;
+    const uint32_t* frame = d.graphics.GetFrameBuffer();
+    return std::vector<uint32_t>(frame, frame + W * H);
+}
+
+} // namespace
+
+// A dynamic buffer locked while draws that read it are still recorded gets fresh memory with the
+// same contents: the frame goes on without waiting for the pipelines, and the picture is the one
+// a buffer that waits draws.
+TEST(Graphics_pgl, LockingADynamicBufferDuringAFrameDoesNotWait)
+{
+    for (bool indexed : {false, true})
+        for (int rewrites : {1, 20}) { // 20: more fresh blocks than are kept, old ones are reused
+            SCOPED_TRACE(std::string(indexed ? "index buffer" : "vertex buffer") + ", rewrites " +
+                         std::to_string(rewrites));
+            uint64_t waits = 0, staticWaits = 0;
+            const std::vector<uint32_t> renamed = DrawWithALockBetween(true, indexed, rewrites, waits);
+            const std::vector<uint32_t> waited = DrawWithALockBetween(false, indexed, rewrites, staticWaits);
+            EXPECT_TRUE(renamed == waited);
+            if (rewrites == 1) {
+                EXPECT_EQ(waits, 0u);
+            }
+            EXPECT_EQ(renamed[(H / 2) * W + W / 2], indexed ? blue : green);
+            EXPECT_EQ(renamed[(H / 2) * W + W / 2 + 6], blue);
+            EXPECT_EQ(renamed[2 * W + 2], red);
+        }
 }
 
 TEST(Graphics_pgl, PerspectiveCameraStartsAtTheNearPlane)
