@@ -1,5 +1,7 @@
 #include "engine/ThreadPool.h"
 
+#include <mutex>
+
 unsigned ThreadPool::HardwareThreads()
 {
     static const unsigned count = std::thread::hardware_concurrency();
@@ -15,12 +17,8 @@ ThreadPool::ThreadPool() : pending(0), running(true)
 
 ThreadPool::~ThreadPool()
 {
-    {
-        // Cleared under the queue lock: a worker between its check and its wait can't miss it.
-        std::lock_guard<std::mutex> lock(queueMutex);
-        running = false;
-    }
-    workCondition.notify_all();
+    running = false;
+    workSignal.Notify();
     for (std::thread& worker : workers)
         worker.join();
 }
@@ -28,36 +26,37 @@ ThreadPool::~ThreadPool()
 void ThreadPool::Enqueue(std::function<void()> job)
 {
     {
-        std::lock_guard<std::mutex> lock(queueMutex);
+        std::lock_guard<braxGame::WordLock> lock(queueLock);
         ++pending;
         jobs.push_back(std::move(job));
+        ++queued;
     }
-    workCondition.notify_one();
+    workSignal.Notify();
 }
 
 void ThreadPool::Wait()
 {
-    std::unique_lock<std::mutex> lock(idleMutex);
-    idleCondition.wait(lock, [this] { return pending.load() == 0; });
+    idleSignal.Wait([this] { return pending.load() == 0; });
 }
 
 void ThreadPool::WorkerLoop()
 {
     for (;;) {
+        workSignal.Wait([this] { return queued.load() > 0 || !running.load(); });
         std::function<void()> job;
         {
-            std::unique_lock<std::mutex> lock(queueMutex);
-            workCondition.wait(lock, [this] { return !jobs.empty() || !running; });
+            std::lock_guard<braxGame::WordLock> lock(queueLock);
             if (!running)
                 return;
+            if (jobs.empty())
+                continue; // another worker took it
             job = std::move(jobs.front());
             jobs.pop_front();
+            --queued;
         }
         job();
-        {
-            std::lock_guard<std::mutex> lock(idleMutex);
-            --pending;
-        }
-        idleCondition.notify_all();
+        // The job's results are published by this decrement, which Wait reads.
+        if (pending.fetch_sub(1) == 1)
+            idleSignal.Notify();
     }
 }

@@ -1,13 +1,16 @@
 #pragma once
+#include "engine/WakeSignal.h"
+#include "engine/WordWait.h"
+
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <list>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 // Runs queued jobs on one worker per hardware thread; Wait blocks until every job finished.
+// Workers and waiters park on word waits (WakeSignal), which under Wine stay inside the process:
+// the scene and collision updates hand out and wait for jobs every frame.
 class ThreadPool {
 public:
     ThreadPool();
@@ -28,8 +31,8 @@ private:
     std::atomic<bool> running;
     std::vector<std::thread> workers;
     std::list<std::function<void()>> jobs;
-    std::condition_variable workCondition;
-    std::condition_variable idleCondition;
-    std::mutex queueMutex;
-    std::mutex idleMutex;
+    std::atomic<int> queued{0};          // jobs in the list, read by workers without the lock
+    braxGame::WakeSignal workSignal;     // a job is queued or the pool stops
+    braxGame::WakeSignal idleSignal;     // pending reached 0
+    braxGame::WordLock queueLock;        // guards the job list
 };

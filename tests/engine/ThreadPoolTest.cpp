@@ -79,6 +79,27 @@ TEST(ThreadPool, WaitReturnsOnlyWhenEveryJobRan)
     EXPECT_EQ(counter.load(), 101);
 }
 
+// Workers asleep long past their spin still wake for every later job, and Wait sleeps through
+// slow jobs without missing the last one.
+TEST(ThreadPool, SleepingWorkersAndWaiterWakeForEveryJob)
+{
+    RunWithWatchdog([] {
+        ThreadPool pool;
+        std::atomic<int> counter{0};
+        for (int round = 0; round < 5; ++round) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (int i = 0; i < 8; ++i)
+                pool.Enqueue([&counter, i] {
+                    if (i == 7)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    counter.fetch_add(1);
+                });
+            pool.Wait();
+            EXPECT_EQ(counter.load(), 8 * (round + 1));
+        }
+    }, watchdogLimit);
+}
+
 // Many short lives, four owners at once: create, maybe enqueue and wait, maybe drop queued jobs,
 // destroy. A shutdown that loses its wake-up hangs a join here sooner or later.
 TEST(ThreadPool, ManyLifeCyclesNeverHang)
