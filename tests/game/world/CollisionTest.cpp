@@ -11,21 +11,19 @@ using namespace braxGame;
 
 namespace {
 
-braxVector P(float x, float y, float z) { return braxVector(x, y, z, 1); }
-
 // An upward-facing square floor at height y over 0..size on x and z, as two triangles meeting on
 // the diagonal x + z = size.
 void AddFloor(Collision& world, float y, float size)
 {
-    world.AddTriangle(P(0, y, 0), P(0, y, size), P(size, y, 0));
-    world.AddTriangle(P(size, y, size), P(size, y, 0), P(0, y, size));
+    world.AddTriangle(Point(0, y, 0), Point(0, y, size), Point(size, y, 0));
+    world.AddTriangle(Point(size, y, size), Point(size, y, 0), Point(0, y, size));
 }
 
 // A wall in the plane x = 5 facing -x, over y 0..10 and z 0..10.
 void AddWall(Collision& world)
 {
-    world.AddTriangle(P(5, 0, 0), P(5, 0, 10), P(5, 10, 0));
-    world.AddTriangle(P(5, 10, 10), P(5, 10, 0), P(5, 0, 10));
+    world.AddTriangle(Point(5, 0, 0), Point(5, 0, 10), Point(5, 10, 0));
+    world.AddTriangle(Point(5, 10, 10), Point(5, 10, 0), Point(5, 0, 10));
 }
 
 const QuadTreeNode* FirstLeaf(const Collision& world)
@@ -48,15 +46,15 @@ CollisionTriangle MakeTriangle(braxVector a, braxVector b, braxVector c)
 }
 
 // The floor triangle (0,0,0), (0,0,10), (10,0,0): normal +y, hypotenuse on x + z = 10.
-CollisionTriangle FloorTriangle() { return MakeTriangle(P(0, 0, 0), P(0, 0, 10), P(10, 0, 0)); }
+CollisionTriangle FloorTriangle() { return MakeTriangle(Point(0, 0, 0), Point(0, 0, 10), Point(10, 0, 0)); }
 
 // The search box _CollideWithLeaves gives a sphere moving from previous to centre.
 void SearchBox(braxVector centre, braxVector previous, float radius, braxVector& min, braxVector& max)
 {
     const float dx = centre.x - previous.x, dy = centre.y - previous.y, dz = centre.z - previous.z;
     const float reach = std::sqrt(dx * dx + dy * dy + dz * dz) + radius;
-    min = P(centre.x - reach, centre.y - reach, centre.z - reach);
-    max = P(centre.x + reach, centre.y + reach, centre.z + reach);
+    min = Point(centre.x - reach, centre.y - reach, centre.z - reach);
+    max = Point(centre.x + reach, centre.y + reach, centre.z + reach);
 }
 
 } // namespace
@@ -65,7 +63,7 @@ void SearchBox(braxVector centre, braxVector previous, float radius, braxVector&
 
 TEST(CollisionTriangle, RecordHoldsPlaneEdgesBoundsAndKind)
 {
-    const CollisionTriangle t = MakeTriangle(P(1, 2, 3), P(1, 2, 7), P(4, 2, 3));
+    const CollisionTriangle t = MakeTriangle(Point(1, 2, 3), Point(1, 2, 7), Point(4, 2, 3));
     EXPECT_EQ(t.vertexCount, 3);
     EXPECT_FLOAT_EQ(t.normal.y, 1);
     EXPECT_FLOAT_EQ(t.plane.y, 1);
@@ -77,7 +75,7 @@ TEST(CollisionTriangle, RecordHoldsPlaneEdgesBoundsAndKind)
     EXPECT_FLOAT_EQ(t.boundsMin.x, 1);
     EXPECT_FLOAT_EQ(t.boundsMax.z, 7);
     // Edge planes face inward: the centroid is inside all three, a point past edge 0 is not.
-    const braxVector centroid = P(2, 2, 13.0f / 3);
+    const braxVector centroid = Point(2, 2, 13.0f / 3);
     for (int i = 0; i < 3; ++i) {
         const braxVector& e = t.edgePlanes[i];
         EXPECT_GT(e.x * centroid.x + e.y * centroid.y + e.z * centroid.z + e.w, 0) << i;
@@ -88,10 +86,10 @@ TEST(CollisionTriangle, RecordHoldsPlaneEdgesBoundsAndKind)
     EXPECT_FALSE(t.ceiling);
 
     // A downward triangle is a ceiling.
-    const CollisionTriangle ceiling = MakeTriangle(P(0, 3, 0), P(1, 3, 0), P(0, 3, 1));
+    const CollisionTriangle ceiling = MakeTriangle(Point(0, 3, 0), Point(1, 3, 0), Point(0, 3, 1));
     EXPECT_TRUE(ceiling.ceiling);
     EXPECT_FALSE(ceiling.floor);
-    const braxVector n = ComputeTriangleNormal(P(0, 0, 0), P(0, 0, 1), P(1, 0, 0));
+    const braxVector n = ComputeTriangleNormal(Point(0, 0, 0), Point(0, 0, 1), Point(1, 0, 0));
     EXPECT_FLOAT_EQ(n.y, 1);
     EXPECT_FLOAT_EQ(n.w, 1);
 }
@@ -100,11 +98,11 @@ TEST(Collision, DegenerateTrianglesAreDropped)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Collision world(1);
-    world.AddTriangle(P(0, 0, 0), P(1, 1, 1), P(2, 2, 2));             // on a line
-    world.AddTriangle(P(3, 0, 0), P(3, 0, 0), P(4, 0, 1));             // two corners equal
-    world.AddTriangle(P(0, 0, 0), P(0, nan, 1), P(1, 0, 0));           // not a number
-    world.AddTriangle(P(0, 0, 0), P(1e-20f, 1e-20f, 0), P(0, 1e-20f, 1e-20f)); // normal's length underflows
-    world.AddTriangle(P(0, 0, 0), P(0, 0, 1), P(1, 0, 0));
+    world.AddTriangle(Point(0, 0, 0), Point(1, 1, 1), Point(2, 2, 2));             // on a line
+    world.AddTriangle(Point(3, 0, 0), Point(3, 0, 0), Point(4, 0, 1));             // two corners equal
+    world.AddTriangle(Point(0, 0, 0), Point(0, nan, 1), Point(1, 0, 0));           // not a number
+    world.AddTriangle(Point(0, 0, 0), Point(1e-20f, 1e-20f, 0), Point(0, 1e-20f, 1e-20f)); // normal's length underflows
+    world.AddTriangle(Point(0, 0, 0), Point(0, 0, 1), Point(1, 0, 0));
     world.Build();
     ASSERT_EQ(world.TriangleCount(), 1);
     // Ids count the triangles kept so far.
@@ -122,7 +120,7 @@ TEST(Collision, TreeDepthGrowsWithTheLevelsSmallerExtent)
     for (const Case& test : cases) {
         Collision world(1);
         // Upright, so that a level without width still has a triangle.
-        world.AddTriangle(P(0, 0, 0), P(0, 5, 0), P(test.width, 0, test.depth));
+        world.AddTriangle(Point(0, 0, 0), Point(0, 5, 0), Point(test.width, 0, test.depth));
         world.Build();
         ASSERT_EQ(world.TriangleCount(), 1);
         EXPECT_EQ(FirstLeaf(world)->depth, test.levels) << test.width << " x " << test.depth;
@@ -131,7 +129,7 @@ TEST(Collision, TreeDepthGrowsWithTheLevelsSmallerExtent)
     Collision empty(1);
     empty.Build();
     EXPECT_EQ(FirstLeaf(empty)->depth, 1);
-    EXPECT_TRUE(empty.TestSegment(P(0, 5, 0), P(0, -10, 0)));
+    EXPECT_TRUE(empty.TestSegment(Point(0, 5, 0), Point(0, -10, 0)));
 }
 
 // ---- Box, segment and sphere tests -----------------------------------------------------------
@@ -145,15 +143,15 @@ TEST(Collision, IntersectBoxesPushesAlongTheLeastPenetration)
         braxVector push;
     } cases[] = {
         // A is the box -1..1 on every axis.
-        {"faces only touch", P(1, -1, -1), P(3, 1, 1), false, P(0, 0, 0)},
-        {"x least, out on the negative side", P(0.5f, -1, -1), P(3, 1, 1), true, P(-0.5f, 0, 0)},
-        {"x least, out on the positive side", P(-3, -1, -1), P(-0.75f, 1, 1), true, P(0.25f, 0, 0)},
-        {"y and z equal: z", P(-3, 0.5f, 0.5f), P(3, 3, 3), true, P(0, 0, -0.5f)},
-        {"x and y equal, z larger: y", P(0.5f, 0.5f, -3), P(3, 3, 3), true, P(0, -0.5f, 0)},
-        {"both sides equal: negative", P(-0.5f, -0.5f, -0.5f), P(0.5f, 0.5f, 0.5f), true, P(0, 0, -1.5f)},
+        {"faces only touch", Point(1, -1, -1), Point(3, 1, 1), false, Point(0, 0, 0)},
+        {"x least, out on the negative side", Point(0.5f, -1, -1), Point(3, 1, 1), true, Point(-0.5f, 0, 0)},
+        {"x least, out on the positive side", Point(-3, -1, -1), Point(-0.75f, 1, 1), true, Point(0.25f, 0, 0)},
+        {"y and z equal: z", Point(-3, 0.5f, 0.5f), Point(3, 3, 3), true, Point(0, 0, -0.5f)},
+        {"x and y equal, z larger: y", Point(0.5f, 0.5f, -3), Point(3, 3, 3), true, Point(0, -0.5f, 0)},
+        {"both sides equal: negative", Point(-0.5f, -0.5f, -0.5f), Point(0.5f, 0.5f, 0.5f), true, Point(0, 0, -1.5f)},
     };
     for (const Case& test : cases) {
-        const CollisionHit hit = IntersectBoxes(P(-1, -1, -1), P(1, 1, 1), test.bMin, test.bMax);
+        const CollisionHit hit = IntersectBoxes(Point(-1, -1, -1), Point(1, 1, 1), test.bMin, test.bMax);
         EXPECT_EQ(hit.hit, test.hit) << test.what;
         if (!test.hit)
             continue;
@@ -172,17 +170,18 @@ TEST(Collision, IntersectSegmentTriangle)
         bool hit;
         float distance;
     } cases[] = {
-        {"down through the face", P(2, 4, 3), P(0, -8, 0), true, 4},
-        {"slanted through the face", P(0, 3, 0), P(4, -6, 4), true, 4.1231056f},
-        {"ends on the plane", P(2, 4, 3), P(0, -4, 0), true, 4},
-        {"stops above", P(2, 4, 3), P(0, -3, 0), false, 0},
-        {"up from behind the plane", P(2, -4, 3), P(0, 8, 0), false, 0},
-        {"past the hypotenuse", P(6, 4, 6), P(0, -8, 0), false, 0},
-        {"in the plane, starting inside", P(1, 0, 1), P(50, 0, 0), true, 0},
-        {"in the plane, starting outside", P(-5, 0, 1), P(50, 0, 0), false, 0},
+        {"down through the face", Point(2, 4, 3), Point(0, -8, 0), true, 4},
+        {"slanted through the face", Point(0, 3, 0), Point(4, -6, 4), true, 4.1231056f},
+        {"ends on the plane", Point(2, 4, 3), Point(0, -4, 0), true, 4},
+        {"stops above", Point(2, 4, 3), Point(0, -3, 0), false, 0},
+        {"up from behind the plane", Point(2, -4, 3), Point(0, 8, 0), false, 0},
+        {"past the hypotenuse", Point(6, 4, 6), Point(0, -8, 0), false, 0},
+        {"in the plane, starting inside", Point(1, 0, 1), Point(50, 0, 0), true, 0},
+        {"in the plane, starting outside", Point(-5, 0, 1), Point(50, 0, 0), false, 0},
     };
     for (const Case& test : cases) {
-        const braxVector end = P(test.start.x + test.delta.x, test.start.y + test.delta.y, test.start.z + test.delta.z);
+        const braxVector end =
+            Point(test.start.x + test.delta.x, test.start.y + test.delta.y, test.start.z + test.delta.z);
         const CollisionHit hit = IntersectSegmentTriangle(test.start, end, test.delta, t);
         EXPECT_EQ(hit.hit, test.hit) << test.what;
         if (!test.hit)
@@ -196,7 +195,7 @@ TEST(Collision, IntersectSegmentTriangle)
 
 TEST(Collision, IntersectSegmentBox)
 {
-    const braxVector boxMin = P(-1, -1, -1), boxMax = P(1, 1, 1);
+    const braxVector boxMin = Point(-1, -1, -1), boxMax = Point(1, 1, 1);
     struct Case {
         const char* what;
         braxVector start, delta;
@@ -204,15 +203,16 @@ TEST(Collision, IntersectSegmentBox)
         float distance;
         braxVector normal;
     } cases[] = {
-        {"along x onto the face", P(-5, 0, 0), P(10, 0, 0), true, 4, P(-1, 0, 0)},
-        {"along x, reaching the face exactly", P(-5, 0, 0), P(4, 0, 0), true, 4, P(-1, 0, 0)},
-        {"along x, stopping short", P(-5, 0, 0), P(3.9f, 0, 0), false, 0, P(0, 0, 0)},
-        {"along x, passing beside", P(-5, 2, 0), P(10, 0, 0), false, 0, P(0, 0, 0)},
-        {"along x, grazing the edge", P(-5, 1, 0), P(10, 0, 0), true, 4, P(-0.7071068f, 0.7071068f, 0)},
-        {"along x, pointing away", P(5, 0, 0), P(10, 0, 0), false, 0, P(0, 0, 0)},
-        {"diagonal", P(-3, -3, 0), P(4, 4, 0), true, 2.828427f, P(-0.7071068f, -0.7071068f, 0)},
-        {"starting inside: behind the start", P(0.5f, 0, 0), P(0, 0, 3), true, -1, P(0.4472136f, 0, -0.8944272f)},
-        {"no length", P(0, 0, 0), P(0, 0, 0), false, 0, P(0, 0, 0)},
+        {"along x onto the face", Point(-5, 0, 0), Point(10, 0, 0), true, 4, Point(-1, 0, 0)},
+        {"along x, reaching the face exactly", Point(-5, 0, 0), Point(4, 0, 0), true, 4, Point(-1, 0, 0)},
+        {"along x, stopping short", Point(-5, 0, 0), Point(3.9f, 0, 0), false, 0, Point(0, 0, 0)},
+        {"along x, passing beside", Point(-5, 2, 0), Point(10, 0, 0), false, 0, Point(0, 0, 0)},
+        {"along x, grazing the edge", Point(-5, 1, 0), Point(10, 0, 0), true, 4, Point(-0.7071068f, 0.7071068f, 0)},
+        {"along x, pointing away", Point(5, 0, 0), Point(10, 0, 0), false, 0, Point(0, 0, 0)},
+        {"diagonal", Point(-3, -3, 0), Point(4, 4, 0), true, 2.828427f, Point(-0.7071068f, -0.7071068f, 0)},
+        {"starting inside: behind the start", Point(0.5f, 0, 0), Point(0, 0, 3), true, -1,
+         Point(0.4472136f, 0, -0.8944272f)},
+        {"no length", Point(0, 0, 0), Point(0, 0, 0), false, 0, Point(0, 0, 0)},
     };
     for (const Case& test : cases) {
         const CollisionHit hit = IntersectSegmentBox(boxMin, boxMax, test.start, test.delta);
@@ -225,7 +225,7 @@ TEST(Collision, IntersectSegmentBox)
         EXPECT_NEAR(hit.normal.z, test.normal.z, 1e-5f) << test.what;
     }
     // A box without size gives a usable normal: it faces the segment.
-    const CollisionHit point = IntersectSegmentBox(P(0, 0, 0), P(0, 0, 0), P(0, 5, 0), P(0, -10, 0));
+    const CollisionHit point = IntersectSegmentBox(Point(0, 0, 0), Point(0, 0, 0), Point(0, 5, 0), Point(0, -10, 0));
     ASSERT_TRUE(point.hit);
     EXPECT_FLOAT_EQ(point.distance, 5);
     EXPECT_FLOAT_EQ(point.normal.y, 1);
@@ -241,17 +241,20 @@ TEST(Collision, CollideSphereTriangle)
         bool hit;
         braxVector push;
     } cases[] = {
-        {"touching the face: the search box must cross it", P(2, 0.5f, 2), P(2, 0.5f, 2), false, P(0, 0, 0)},
-        {"settled into the face", P(2, 0.45f, 2), P(2, 0.5f, 2), true, P(0, 0.05f, 0)},
-        {"sinking into the face", P(2, 0.3f, 2), P(2, 0.6f, 2), true, P(0, 0.2f, 0)},
-        {"fell through during the frame", P(2, -1, 2), P(2, 3, 2), true, P(0, 1.5f, 0)},
-        {"rising away", P(2, 0.3f, 2), P(2, 0.2f, 2), false, P(0, 0, 0)},
-        {"was behind the plane", P(2, -0.3f, 2), P(2, -0.1f, 2), false, P(0, 0, 0)},
-        {"beside edge 0, within reach", P(-0.3f, 0, 2), P(-0.3f, 0, 2), true, P(-0.2f, 0, 0)},
-        {"beside corner 0, within reach", P(-0.24f, 0, -0.32f), P(-0.24f, 0, -0.32f), true, P(-0.06f, 0, -0.08f)},
-        {"beside edge 0, out of reach", P(-0.6f, 0, 2), P(-0.6f, 0, 2), false, P(0, 0, 0)},
-        {"beside corner 1, past edge 0's end", P(-0.24f, 0, 10.32f), P(-0.24f, 0, 10.32f), true, P(-0.06f, 0, 0.08f)},
-        {"on the edge line", P(0, 0, 2), P(0, 0, 2), true, P(0, 0.5f, 0)},
+        {"touching the face: the search box must cross it", Point(2, 0.5f, 2), Point(2, 0.5f, 2), false,
+         Point(0, 0, 0)},
+        {"settled into the face", Point(2, 0.45f, 2), Point(2, 0.5f, 2), true, Point(0, 0.05f, 0)},
+        {"sinking into the face", Point(2, 0.3f, 2), Point(2, 0.6f, 2), true, Point(0, 0.2f, 0)},
+        {"fell through during the frame", Point(2, -1, 2), Point(2, 3, 2), true, Point(0, 1.5f, 0)},
+        {"rising away", Point(2, 0.3f, 2), Point(2, 0.2f, 2), false, Point(0, 0, 0)},
+        {"was behind the plane", Point(2, -0.3f, 2), Point(2, -0.1f, 2), false, Point(0, 0, 0)},
+        {"beside edge 0, within reach", Point(-0.3f, 0, 2), Point(-0.3f, 0, 2), true, Point(-0.2f, 0, 0)},
+        {"beside corner 0, within reach", Point(-0.24f, 0, -0.32f), Point(-0.24f, 0, -0.32f), true,
+         Point(-0.06f, 0, -0.08f)},
+        {"beside edge 0, out of reach", Point(-0.6f, 0, 2), Point(-0.6f, 0, 2), false, Point(0, 0, 0)},
+        {"beside corner 1, past edge 0's end", Point(-0.24f, 0, 10.32f), Point(-0.24f, 0, 10.32f), true,
+         Point(-0.06f, 0, 0.08f)},
+        {"on the edge line", Point(0, 0, 2), Point(0, 0, 2), true, Point(0, 0.5f, 0)},
     };
     for (const Case& test : cases) {
         braxVector boxMin, boxMax;
@@ -266,7 +269,8 @@ TEST(Collision, CollideSphereTriangle)
         EXPECT_TRUE(hit.floor) << test.what;
     }
     // A search box that misses the triangle's bounds finds nothing.
-    EXPECT_FALSE(CollideSphereTriangle(t, P(2, 0.3f, 2), P(2, 0.3f, 2), r, P(20, -1, 20), P(21, 1, 21)).hit);
+    EXPECT_FALSE(
+        CollideSphereTriangle(t, Point(2, 0.3f, 2), Point(2, 0.3f, 2), r, Point(20, -1, 20), Point(21, 1, 21)).hit);
 }
 
 // ---- Update ----------------------------------------------------------------------------------
@@ -276,9 +280,9 @@ TEST(Collision, FallingThroughTheFloorInOneFrameIsPushedBack)
     Collision world(1);
     AddFloor(world, 0, 10);
     world.Build();
-    const int id = world.AddEntity(P(7, 1, 2), P(0.5f, 1, 0.5f), "entity");
+    const int id = world.AddEntity(Point(7, 1, 2), Point(0.5f, 1, 0.5f), "entity");
     CollisionEntity* body = world.GetEntity(id);
-    body->velocity = P(0, -100, 0);
+    body->velocity = Point(0, -100, 0);
 
     world.Update(1.0f / 32); // to y -2.125, through the floor
     EXPECT_FLOAT_EQ(body->previousPosition.y, 1);
@@ -302,14 +306,14 @@ TEST(Collision, OnGroundSurvivesAQuarterSecondWithoutFloorContact)
         AddFloor(world, 0, 10);
         world.Build();
         // Sunk a little into the floor: this update is a floor contact.
-        CollisionEntity* body = world.GetEntity(world.AddEntity(P(7, 0.4f, 2), P(0.5f, 1, 0.5f), "entity"));
+        CollisionEntity* body = world.GetEntity(world.AddEntity(Point(7, 0.4f, 2), Point(0.5f, 1, 0.5f), "entity"));
         world.Update(test.dt);
         ASSERT_TRUE(body->onGround) << test.dt;
         EXPECT_EQ(body->velocity.y, 0) << test.dt;
 
         // Lifted clear of the floor and floating there.
         body->position.y = 50;
-        body->acceleration = P(0, 0, 0);
+        body->acceleration = Point(0, 0, 0);
         int frames = 0;
         for (world.Update(test.dt); body->onGround && frames < 1000; world.Update(test.dt))
             ++frames;
@@ -323,10 +327,10 @@ TEST(Collision, AFrameWithoutTimeKeepsTheLastGroundGrace)
         Collision world(1);
         AddFloor(world, 0, 10);
         world.Build();
-        CollisionEntity* body = world.GetEntity(world.AddEntity(P(7, 0.5f, 2), P(0.5f, 1, 0.5f), "entity"));
+        CollisionEntity* body = world.GetEntity(world.AddEntity(Point(7, 0.5f, 2), Point(0.5f, 1, 0.5f), "entity"));
         world.Update(1.0f / 64);
         body->position.y = 0.4f;
-        body->velocity = P(0, 0, 0);
+        body->velocity = Point(0, 0, 0);
         world.Update(dt);
         ASSERT_TRUE(body->onGround) << dt;
         EXPECT_EQ(body->groundTimer, 16) << dt;
@@ -335,7 +339,7 @@ TEST(Collision, AFrameWithoutTimeKeepsTheLastGroundGrace)
     Collision world(1);
     AddFloor(world, 0, 10);
     world.Build();
-    CollisionEntity* body = world.GetEntity(world.AddEntity(P(7, 0.4f, 2), P(0.5f, 1, 0.5f), "entity"));
+    CollisionEntity* body = world.GetEntity(world.AddEntity(Point(7, 0.4f, 2), Point(0.5f, 1, 0.5f), "entity"));
     world.Update(0);
     ASSERT_TRUE(body->onGround);
     EXPECT_EQ(body->groundTimer, 1);
@@ -357,9 +361,9 @@ TEST(Collision, BodiesArePushedOutOfSolidBodies)
     for (const Case& test : cases) {
         Collision world(1);
         world.Build();
-        CollisionEntity* a = world.GetEntity(world.AddEntity(P(0, 0, 0), P(1, 1, 1), "entity"));
-        CollisionEntity* b = world.GetEntity(world.AddEntity(P(1.5f, 0, 0), P(1, 1, 1), "prop"));
-        a->acceleration = b->acceleration = P(0, 0, 0);
+        CollisionEntity* a = world.GetEntity(world.AddEntity(Point(0, 0, 0), Point(1, 1, 1), "entity"));
+        CollisionEntity* b = world.GetEntity(world.AddEntity(Point(1.5f, 0, 0), Point(1, 1, 1), "prop"));
+        a->acceleration = b->acceleration = Point(0, 0, 0);
         b->solid = test.bSolid;
         a->movable = test.aMovable;
         b->active = test.bActive;
@@ -373,10 +377,10 @@ TEST(Collision, BoxPushStopsMotionIntoTheOtherBody)
 {
     Collision world(1);
     world.Build();
-    CollisionEntity* a = world.GetEntity(world.AddEntity(P(0, 0, 0), P(1, 1, 1), "entity"));
-    CollisionEntity* b = world.GetEntity(world.AddEntity(P(1.5f, 0, 0), P(1, 1, 1), "prop"));
-    a->acceleration = b->acceleration = P(0, 0, 0);
-    a->velocity = P(6, 0, 3);
+    CollisionEntity* a = world.GetEntity(world.AddEntity(Point(0, 0, 0), Point(1, 1, 1), "entity"));
+    CollisionEntity* b = world.GetEntity(world.AddEntity(Point(1.5f, 0, 0), Point(1, 1, 1), "prop"));
+    a->acceleration = b->acceleration = Point(0, 0, 0);
+    a->velocity = Point(6, 0, 3);
     world.Update(0.01f);
     EXPECT_NEAR(a->position.x, -0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(a->position.z, 0.03f);
@@ -391,9 +395,9 @@ TEST(Collision, WallStopsHorizontalMotion)
     Collision world(1);
     AddWall(world);
     world.Build();
-    CollisionEntity* body = world.GetEntity(world.AddEntity(P(4.4f, 2, 3), P(0.5f, 1, 0.5f), "entity"));
-    body->acceleration = P(0, 0, 0);
-    body->velocity = P(10, 0, 1);
+    CollisionEntity* body = world.GetEntity(world.AddEntity(Point(4.4f, 2, 3), Point(0.5f, 1, 0.5f), "entity"));
+    body->acceleration = Point(0, 0, 0);
+    body->velocity = Point(10, 0, 1);
     world.Update(1.0f / 60); // to x 4.567: the sphere reaches 0.067 into the wall
     EXPECT_NEAR(body->position.x, 4.5f, 1e-5f);
     EXPECT_EQ(body->velocity.x, 0);
@@ -402,7 +406,7 @@ TEST(Collision, WallStopsHorizontalMotion)
     EXPECT_FALSE(body->onGround);
 
     // Moving along the wall clears the flag again.
-    body->velocity = P(0, 0, 1);
+    body->velocity = Point(0, 0, 1);
     world.Update(1.0f / 60);
     EXPECT_FALSE(body->hitWall);
 }
@@ -411,9 +415,9 @@ TEST(Collision, WallStopsHorizontalMotion)
 // (0.6, 0, -0.8) and runs 10 units along (-0.8, 0, -0.6), over y 0..10.
 void AddSlantedWall(Collision& world)
 {
-    const braxVector corner = P(5, 0, 5), far = P(-3, 0, -1);
-    world.AddTriangle(corner, far, P(far.x, 10, far.z));
-    world.AddTriangle(P(corner.x, 10, corner.z), corner, P(far.x, 10, far.z));
+    const braxVector corner = Point(5, 0, 5), far = Point(-3, 0, -1);
+    world.AddTriangle(corner, far, Point(far.x, 10, far.z));
+    world.AddTriangle(Point(corner.x, 10, corner.z), corner, Point(far.x, 10, far.z));
 }
 
 // How far a point lies in front of the slanted wall.
@@ -430,9 +434,9 @@ TEST(Collision, MultiPassBodiesSlideOutOfCorners)
         AddWall(world);
         AddSlantedWall(world);
         world.Build();
-        CollisionEntity* body = world.GetEntity(world.AddEntity(P(4, 2, 3.8f), P(0.5f, 1, 0.5f), "entity"));
-        body->acceleration = P(0, 0, 0);
-        body->velocity = P(42, 0, 48); // to (4.7, 2, 4.6) in the frame
+        CollisionEntity* body = world.GetEntity(world.AddEntity(Point(4, 2, 3.8f), Point(0.5f, 1, 0.5f), "entity"));
+        body->acceleration = Point(0, 0, 0);
+        body->velocity = Point(42, 0, 48); // to (4.7, 2, 4.6) in the frame
         body->multiPass = multiPass;
         world.Update(1.0f / 60);
         depth[multiPass] = 0.5f - std::min(5 - body->position.x, SlantedWallDistance(body->position));
@@ -451,8 +455,8 @@ TEST(Collision, APushMostlySidewaysMarksAWallEvenForAStillBody)
     AddSlantedWall(world);
     world.Build();
     // 0.3 in front of the slanted wall, not moving.
-    CollisionEntity* body = world.GetEntity(world.AddEntity(P(1.18f, 2, 1.76f), P(0.5f, 1, 0.5f), "entity"));
-    body->acceleration = P(0, 0, 0);
+    CollisionEntity* body = world.GetEntity(world.AddEntity(Point(1.18f, 2, 1.76f), Point(0.5f, 1, 0.5f), "entity"));
+    body->acceleration = Point(0, 0, 0);
     world.Update(1.0f / 60);
     EXPECT_NEAR(0.5f, SlantedWallDistance(body->position), 1e-4f);
     EXPECT_TRUE(body->hitWall);
@@ -464,12 +468,12 @@ TEST(Collision, CeilingsStopTheRiseButNotTheFall)
     for (float vy : {10.0f, -1.0f}) {
         Collision world(1);
         // A ceiling at y = 3 facing down.
-        world.AddTriangle(P(0, 3, 0), P(10, 3, 0), P(0, 3, 10));
-        world.AddTriangle(P(10, 3, 10), P(0, 3, 10), P(10, 3, 0));
+        world.AddTriangle(Point(0, 3, 0), Point(10, 3, 0), Point(0, 3, 10));
+        world.AddTriangle(Point(10, 3, 10), Point(0, 3, 10), Point(10, 3, 0));
         world.Build();
-        CollisionEntity* body = world.GetEntity(world.AddEntity(P(4, 2.4f, 4), P(0.5f, 1, 0.5f), "entity"));
-        body->acceleration = P(0, 0, 0);
-        body->velocity = P(0, vy, 0);
+        CollisionEntity* body = world.GetEntity(world.AddEntity(Point(4, 2.4f, 4), Point(0.5f, 1, 0.5f), "entity"));
+        body->acceleration = Point(0, 0, 0);
+        body->velocity = Point(0, vy, 0);
         world.Update(1.0f / 60);
         if (vy > 0) {
             EXPECT_NEAR(2.5f, body->position.y, 1e-5f); // pushed back below by the sphere's radius
@@ -487,14 +491,14 @@ TEST(Collision, UpdateGivesTheSameResultWithAnyNumberOfSlices)
     auto run = [](unsigned slices) {
         Collision world(slices);
         AddFloor(world, 0, 40);
-        world.AddTriangle(P(20, 0, 0), P(20, 0, 40), P(20, 10, 0)); // a wall across the middle
+        world.AddTriangle(Point(20, 0, 0), Point(20, 0, 40), Point(20, 10, 0)); // a wall across the middle
         world.Build();
         for (int i = 0; i < 150; ++i) {
             const float x = 2 + (i * 7 % 36) + 0.1f * (i % 3);
             const float z = 2 + (i * 13 % 36);
-            const int id = world.AddEntity(P(x, 1 + (i % 5), z), P(0.4f, 1, 0.4f), i % 4 ? "entity" : "prop");
+            const int id = world.AddEntity(Point(x, 1 + (i % 5), z), Point(0.4f, 1, 0.4f), i % 4 ? "entity" : "prop");
             CollisionEntity* e = world.GetEntity(id);
-            e->velocity = P(static_cast<float>(i % 9) - 4, 0, static_cast<float>(i % 7) - 3);
+            e->velocity = Point(static_cast<float>(i % 9) - 4, 0, static_cast<float>(i % 7) - 3);
             e->multiPass = i % 2 == 0;
             e->solid = i % 6 != 0;
         }
@@ -526,7 +530,7 @@ TEST(Collision, SegmentQueriesFindTheNearestLevelTriangle)
     AddFloor(world, 2, 10);
     world.Build();
 
-    const CollisionHit hit = world.TraceWorld(P(3, 5, 6), P(0, -10, 0));
+    const CollisionHit hit = world.TraceWorld(Point(3, 5, 6), Point(0, -10, 0));
     ASSERT_TRUE(hit.hit);
     EXPECT_FLOAT_EQ(hit.distance, 3);
     EXPECT_FLOAT_EQ(hit.point.y, 2);
@@ -534,11 +538,11 @@ TEST(Collision, SegmentQueriesFindTheNearestLevelTriangle)
     EXPECT_TRUE(hit.floor);
     EXPECT_EQ(hit.push.y, 0);
 
-    EXPECT_FALSE(world.TestSegment(P(3, 5, 6), P(0, -10, 0)));
-    EXPECT_TRUE(world.TestSegment(P(3, 5, 6), P(1, 0, 1)));   // above both
-    EXPECT_TRUE(world.TestSegment(P(3, -1, 6), P(0, 10, 0))); // from behind: both pass
-    EXPECT_FALSE(world.TraceWorld(P(3, -1, 6), P(0, 10, 0)).hit);
-    EXPECT_TRUE(world.TestSegment(P(30, 5, 30), P(0, -10, 0))); // outside the level
+    EXPECT_FALSE(world.TestSegment(Point(3, 5, 6), Point(0, -10, 0)));
+    EXPECT_TRUE(world.TestSegment(Point(3, 5, 6), Point(1, 0, 1)));   // above both
+    EXPECT_TRUE(world.TestSegment(Point(3, -1, 6), Point(0, 10, 0))); // from behind: both pass
+    EXPECT_FALSE(world.TraceWorld(Point(3, -1, 6), Point(0, 10, 0)).hit);
+    EXPECT_TRUE(world.TestSegment(Point(30, 5, 30), Point(0, -10, 0))); // outside the level
 }
 
 TEST(Collision, TraceReportsTheNearestBodyOrTriangle)
@@ -546,10 +550,10 @@ TEST(Collision, TraceReportsTheNearestBodyOrTriangle)
     Collision world(1);
     AddFloor(world, 0, 10);
     world.Build();
-    const int box = world.AddEntity(P(5, 2, 5), P(1, 1, 1), "prop");
-    const int other = world.AddEntity(P(8, 2, 8), P(1, 1, 1), "entity");
+    const int box = world.AddEntity(Point(5, 2, 5), Point(1, 1, 1), "prop");
+    const int other = world.AddEntity(Point(8, 2, 8), Point(1, 1, 1), "entity");
 
-    const CollisionHit top = world.Trace(other, P(5, 6, 5), P(0, -10, 0));
+    const CollisionHit top = world.Trace(other, Point(5, 6, 5), Point(0, -10, 0));
     ASSERT_TRUE(top.hit);
     EXPECT_EQ(top.entityId, box);
     EXPECT_FLOAT_EQ(top.distance, 3);
@@ -557,47 +561,47 @@ TEST(Collision, TraceReportsTheNearestBodyOrTriangle)
     EXPECT_FALSE(top.floor);
 
     // Started inside the box: it lies behind the start.
-    const CollisionHit inside = world.Trace(other, P(5, 2.5f, 5), P(0, -10, 0));
+    const CollisionHit inside = world.Trace(other, Point(5, 2.5f, 5), Point(0, -10, 0));
     ASSERT_TRUE(inside.hit);
     EXPECT_EQ(inside.entityId, box);
     EXPECT_FLOAT_EQ(inside.distance, -0.5f);
 
     // The ignored body and inactive bodies are looked through, down to the floor.
-    const CollisionHit ignored = world.Trace(box, P(5, 6, 5), P(0, -10, 0));
+    const CollisionHit ignored = world.Trace(box, Point(5, 6, 5), Point(0, -10, 0));
     ASSERT_TRUE(ignored.hit);
     EXPECT_EQ(ignored.entityId, -1);
     EXPECT_FLOAT_EQ(ignored.distance, 6);
     EXPECT_TRUE(ignored.floor);
     world.GetEntity(box)->active = false;
-    EXPECT_EQ(world.Trace(other, P(5, 6, 5), P(0, -10, 0)).entityId, -1);
+    EXPECT_EQ(world.Trace(other, Point(5, 6, 5), Point(0, -10, 0)).entityId, -1);
 
     // A body beyond the segment's end is not reached.
     world.GetEntity(box)->active = true;
-    EXPECT_FALSE(world.Trace(other, P(5, 6, 5), P(0, 2, 0)).hit);
+    EXPECT_FALSE(world.Trace(other, Point(5, 6, 5), Point(0, 2, 0)).hit);
 }
 
 TEST(Collision, ClearDropsBodiesAndTrianglesAndAnUnbuiltWorldFindsNothing)
 {
     Collision unbuilt(1);
-    CollisionEntity* body = unbuilt.GetEntity(unbuilt.AddEntity(P(0, 5, 0), P(1, 1, 1), "entity"));
+    CollisionEntity* body = unbuilt.GetEntity(unbuilt.AddEntity(Point(0, 5, 0), Point(1, 1, 1), "entity"));
     unbuilt.Update(1.0f / 60);
     EXPECT_LT(body->velocity.y, 0); // it falls, with nothing to land on
-    EXPECT_TRUE(unbuilt.TestSegment(P(0, 5, 0), P(0, -10, 0)));
-    EXPECT_FALSE(unbuilt.TraceWorld(P(0, 5, 0), P(0, -10, 0)).hit);
+    EXPECT_TRUE(unbuilt.TestSegment(Point(0, 5, 0), Point(0, -10, 0)));
+    EXPECT_FALSE(unbuilt.TraceWorld(Point(0, 5, 0), Point(0, -10, 0)).hit);
 
     Collision world(1);
     AddFloor(world, 0, 10);
     world.Build();
-    world.AddEntity(P(5, 5, 5), P(1, 1, 1), "entity");
-    EXPECT_FALSE(world.TestSegment(P(3, 5, 6), P(0, -10, 0)));
+    world.AddEntity(Point(5, 5, 5), Point(1, 1, 1), "entity");
+    EXPECT_FALSE(world.TestSegment(Point(3, 5, 6), Point(0, -10, 0)));
     world.Clear();
     EXPECT_EQ(world.EntityCount(), 0);
     EXPECT_EQ(world.GetEntity(0), nullptr);
     EXPECT_EQ(world.TriangleCount(), 0);
     // The tree is kept until the next build but no longer leads to the freed triangles.
-    EXPECT_TRUE(world.TestSegment(P(3, 5, 6), P(0, -10, 0)));
-    EXPECT_FALSE(world.Trace(-1, P(3, 5, 6), P(0, -10, 0)).hit);
+    EXPECT_TRUE(world.TestSegment(Point(3, 5, 6), Point(0, -10, 0)));
+    EXPECT_FALSE(world.Trace(-1, Point(3, 5, 6), Point(0, -10, 0)).hit);
 
     // The next level's ids start again at 0.
-    EXPECT_EQ(world.AddEntity(P(1, 1, 1), P(1, 1, 1), "prop"), 0);
+    EXPECT_EQ(world.AddEntity(Point(1, 1, 1), Point(1, 1, 1), "prop"), 0);
 }
