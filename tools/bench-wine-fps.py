@@ -64,6 +64,14 @@ def selected_button(window):
     return selected[0] if len(selected) == 1 else None
 
 
+def button_shown(window, index):
+    """Whether a button of the main menu is drawn (a plain band brighter than the backdrop)."""
+    image = window.screenshot()
+    left, top = BUTTONS[index]
+    pixels = [image.pixel(x, top + 1) for x in range(left + 20, left + 130, 10)]
+    return sum(sum(p) for p in pixels) / (3 * len(pixels)) > 60
+
+
 def frame_rates(text):
     """The fps figures of the first source that reported any."""
     found = FPS_LINE.findall(text)
@@ -127,6 +135,10 @@ def enter_first_level(run, window):
     if not wait_until(lambda: selected_button(window) == 0, timeout=60):
         raise BenchError("the main menu did not appear")
     window.key("Return")  # the difficulties follow EXIT in the list
+    # Each key waits for the game to show the last one's effect: at a few frames per second two
+    # quick presses would otherwise fall into one frame, which the menu takes as one input.
+    if not wait_until(lambda: button_shown(window, 4), timeout=30):
+        raise BenchError("NEW GAME did not show the difficulties")
     for expected in range(1, 6):
         window.key("Down")
         if not wait_until(lambda: selected_button(window) == expected, timeout=10):
