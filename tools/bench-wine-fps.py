@@ -65,11 +65,15 @@ def selected_button(window):
 
 
 def button_shown(window, index):
-    """Whether a button of the main menu is drawn (a plain band brighter than the backdrop)."""
+    """Whether a button of the main menu is drawn: its top edge is a light line across the dark
+    backdrop (a row lower on the software renderer than on the other two)."""
     image = window.screenshot()
     left, top = BUTTONS[index]
-    pixels = [image.pixel(x, top + 1) for x in range(left + 20, left + 130, 10)]
-    return sum(sum(p) for p in pixels) / (3 * len(pixels)) > 60
+    for y in range(top, top + 4):
+        pixels = [image.pixel(x, y) for x in range(left + 20, left + 130, 10)]
+        if sum(sum(p) for p in pixels) / (3 * len(pixels)) > 60:
+            return True
+    return False
 
 
 def frame_rates(text):
