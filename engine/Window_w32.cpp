@@ -224,7 +224,9 @@ bool Window_w32::QuitRequested()
 
 void Window_w32::_PumpMessages()
 {
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // Asked first because under Wine a PeekMessage that finds nothing gives up the processor,
+    // which on a busy machine can cost the frame tens of milliseconds.
+    while (HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -275,7 +277,10 @@ void Window_w32::_PollMouse()
         mouseY += dy;
         mouseDeltaX = dx;
         mouseDeltaY = dy;
-        SetCursorPos(centre.x, centre.y);
+        // Only when it moved: under Wine every SetCursorPos queues a mouse-move message, even
+        // to where the cursor already is, for the next poll to dispatch.
+        if (dx != 0 || dy != 0)
+            SetCursorPos(centre.x, centre.y);
         if (mouseX < 0) mouseX = 0;
         if (mouseY < 0) mouseY = 0;
         if (mouseX > 2 * hw) mouseX = 2 * hw;

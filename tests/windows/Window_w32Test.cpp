@@ -68,6 +68,15 @@ TEST_F(Window_w32Test, WheelCountsWholeNotchesPerMessage)
     }
 }
 
+TEST_F(Window_w32Test, OnePollDispatchesEveryWaitingMessage)
+{
+    WheelAfterPoll();
+    for (int i = 0; i < 3; ++i)
+        PostMessageW(Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(WheelAfterPoll(), 3);
+    EXPECT_EQ(HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)), 0);
+}
+
 TEST_F(Window_w32Test, InactiveWindowFollowsTheCursorInClientCoordinates)
 {
     // An activation with a non-zero high word (minimised) counts as inactive.
@@ -117,6 +126,11 @@ TEST_F(Window_w32Test, ActiveWindowParksTheCursorAtTheCentreOfItsClientArea)
     GetCursorPos(&cursor);
     EXPECT_EQ(cursor.x, centre.x);
     EXPECT_EQ(cursor.y, centre.y);
+    // A cursor that stayed at the centre is left alone: putting it back would queue a
+    // mouse-move message for every frame under Wine.
+    window->PollEvents();
+    window->PollEvents();
+    EXPECT_EQ(HIWORD(GetQueueStatus(QS_MOUSEMOVE)), 0);
     SetWindowPos(Handle(), nullptr, outer.left, outer.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
