@@ -271,7 +271,10 @@ void Window_w32::_PollMouse()
         // would let a click activate another program.
         POINT centre = {hw, hh};
         ClientToScreen(windowHandle, &centre);
-        GetCursorPos(&cursor);
+        // The call fails while another desktop has the input (a locked workstation): the
+        // mouse then did not move.
+        if (!GetCursorPos(&cursor))
+            cursor = centre;
         const int dx = cursor.x - centre.x, dy = cursor.y - centre.y;
         mouseX += dx;
         mouseY += dy;
@@ -286,8 +289,10 @@ void Window_w32::_PollMouse()
         if (mouseX > 2 * hw) mouseX = 2 * hw;
         if (mouseY > 2 * hh) mouseY = 2 * hh;
     } else {
-        GetCursorPos(&cursor);
-        ScreenToClient(windowHandle, &cursor);
+        if (!GetCursorPos(&cursor) || !ScreenToClient(windowHandle, &cursor)) {
+            cursor.x = mouseX;
+            cursor.y = mouseY;
+        }
         mouseDeltaX = cursor.x - mouseX;
         mouseDeltaY = cursor.y - mouseY;
         mouseX = cursor.x;
