@@ -286,6 +286,9 @@ void PGLPipeline::_FillSharedSetUps(PGLCommand& command)
 
 bool PGLPipeline::_AwaitChunk(PGLCommand& command, uint64_t chunk)
 {
+    // Mostly ready: every slot of every draw asks, and a clock read costs more than the check.
+    if (setUps->IsReady(chunk))
+        return true;
     const auto until = std::chrono::steady_clock::now() + ChunkPatience;
     while (!setUps->IsReady(chunk)) {
         // Nothing left to claim: another pipeline is setting this chunk up right now.
