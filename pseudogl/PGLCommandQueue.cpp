@@ -1,6 +1,6 @@
 #include "pseudogl/PGLCommandQueue.h"
 
-PGLCommandQueue::PGLCommandQueue(int count) : slots(new PGLCommand[Capacity]), pipelineCount(count) {}
+PGLCommandQueue::PGLCommandQueue(int count) : slots(new PGLCommand[Capacity]), slotCount(count) {}
 
 PGLCommand& PGLCommandQueue::Next()
 {
@@ -21,7 +21,7 @@ void PGLCommandQueue::Publish()
 uint64_t PGLCommandQueue::OldestUnfinished() const
 {
     uint64_t oldest = recorded.load(std::memory_order_relaxed);
-    for (int i = 0; i < pipelineCount; ++i) {
+    for (int i = 0; i < slotCount; ++i) {
         const uint64_t ran = progress[i].ran.load(std::memory_order_acquire);
         if (ran < oldest)
             oldest = ran;
@@ -44,7 +44,7 @@ void PGLCommandQueue::Finish()
 
 bool PGLCommandQueue::_AnyFree() const
 {
-    for (int slot = 0; slot < pipelineCount; ++slot)
+    for (int slot = 0; slot < slotCount; ++slot)
         if (IsFree(slot))
             return true;
     return false;

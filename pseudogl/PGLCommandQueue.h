@@ -23,16 +23,19 @@ struct PGLCommand {
 };
 
 // The calls that the caller's thread recorded and not every pipeline has run yet, in order.
-// The rows are dealt to as many slots as there are pipelines. Each slot runs every command for
-// its rows in order, at its own pace, so no draw waits for the slowest slot; the caller waits
-// only when the ring is full or when it needs the finished picture. A slot is run by one thread
-// at a time, which holds it: its home pipeline, or any pipeline (or the waiting caller) that
-// finds it behind and not held, so that a pipeline without a CPU does not hold up its rows.
+// The rows are dealt to slots, a few per pipeline. Each slot runs every command for its rows in
+// order, at its own pace, so no draw waits for the slowest slot; the caller waits only when the
+// ring is full or when it needs the finished picture. A slot is run by one thread at a time,
+// which holds it: its home pipeline, or any pipeline (or the waiting caller) that finds it behind
+// and not held, so that a pipeline without a CPU does not hold up the other slots. The one it
+// holds waits for it; the smaller the slots, the less that is.
 class PGLCommandQueue {
 public:
     static constexpr int Capacity = 256;
+    static constexpr int MaxSlots = 32;
 
-    explicit PGLCommandQueue(int pipelineCount);
+    // slotCount: 1 to MaxSlots.
+    explicit PGLCommandQueue(int slotCount);
 
     // Caller: the slot of the next command, once every pipeline has run the command it held.
     PGLCommand& Next();
@@ -49,7 +52,7 @@ public:
 
     PGLCommand& At(uint64_t sequence) { return slots[sequence % Capacity]; }
 
-    int SlotCount() const { return pipelineCount; }
+    int SlotCount() const { return slotCount; }
     // The commands the slot has run.
     uint64_t RanOf(int slot) const { return progress[slot].ran.load(std::memory_order_acquire); }
     // Whether the slot has commands to run and nobody holds it. Sequentially consistent with
@@ -80,10 +83,10 @@ private:
     bool _AnyFree() const;
 
     std::unique_ptr<PGLCommand[]> slots;
-    int pipelineCount;
+    int slotCount;
     alignas(64) std::atomic<uint64_t> recorded{0};
     std::atomic<uint64_t> awaited{UINT64_MAX}; // the progress the caller waits for
-    Progress progress[8];
+    Progress progress[MaxSlots];
     braxGame::WakeSignal posted;   // a command is recorded, or the pipelines stop
     braxGame::WakeSignal finished; // a pipeline ran a command
 };

@@ -84,14 +84,18 @@ void PipelineThread(PGLPipeline* pipeline, int index)
 {
     PGLCommandQueue& commands = *pipeline->commands;
     const int slots = commands.SlotCount();
+    const int stride = pipeline->pipelineCount;
     while (commands.WaitForWork(pipeline->running)) {
-        // The home slot first (its rows are in this core's cache), then any other one left
-        // behind, after which the home slot is looked at again.
-        if (pipeline->RunSlot(index))
-            continue;
-        for (int k = 1; k < slots; ++k)
-            if (pipeline->RunSlot((index + k) % slots))
-                break;
+        // The home slots first (their rows are in this core's cache), then any other one left
+        // behind, after which the home slots are looked at again.
+        bool ran = false;
+        for (int slot = index; slot < slots && !ran; slot += stride)
+            ran = pipeline->RunSlot(slot);
+        for (int k = 1; k < slots && !ran; ++k) {
+            const int slot = (index + k) % slots;
+            if (slot % stride != index)
+                ran = pipeline->RunSlot(slot);
+        }
     }
 }
 
@@ -143,7 +147,7 @@ void PGLPipeline::_Clear(bool colour, bool depth)
     const size_t width = static_cast<size_t>(state->width);
     const size_t bytes = width * 4;
     for (int y = 0; y < state->height; ++y) {
-        if (!(PGLRasterizer::RowOwners(y, y + 1, pipelineCount) >> threadIndex & 1u)) {
+        if (!(PGLRasterizer::RowOwners(y, y + 1, slotCount) >> threadIndex & 1u)) {
             y = (y / PGLRasterizer::BandRows + 1) * PGLRasterizer::BandRows - 1;
             continue;
         }
@@ -253,14 +257,14 @@ void PGLPipeline::_FillPrimitive(int kind, int start, int i)
 {
     triangleCount = _TransformPrimitive(kind, start, i);
     for (int t = 0; t < triangleCount; ++t)
-        if (rasterizer.SetUpTriangle(triangles[t], setUp, threadIndex, pipelineCount))
-            rasterizer.FillTriangle(setUp, threadIndex, pipelineCount);
+        if (rasterizer.SetUpTriangle(triangles[t], setUp, threadIndex, slotCount))
+            rasterizer.FillTriangle(setUp, threadIndex, slotCount);
     triangleCount = 0;
 }
 
 void PGLPipeline::_FillSharedSetUps(PGLCommand& command)
 {
-    const unsigned own = 1u << threadIndex;
+    const uint32_t own = 1u << threadIndex;
     for (int j = 0; j < command.chunkCount; ++j) {
         const uint64_t chunk = command.firstChunk + static_cast<uint64_t>(j);
         if (!_AwaitChunk(command, chunk)) {
@@ -273,15 +277,18 @@ void PGLPipeline::_FillSharedSetUps(PGLCommand& command)
             continue;
         }
         const PGLTriangleSetUp* shared = setUps->SetUpsOf(chunk);
-        const uint8_t* owners = setUps->OwnersOf(chunk);
+        const uint32_t* owners = setUps->OwnersOf(chunk);
         for (int t = 0, count = setUps->CountOf(chunk); t < count; ++t)
             if (owners[t] & own)
-                rasterizer.FillTriangle(shared[t], threadIndex, pipelineCount);
+                rasterizer.FillTriangle(shared[t], threadIndex, slotCount);
     }
 }
 
 bool PGLPipeline::_AwaitChunk(PGLCommand& command, uint64_t chunk)
 {
+    // Mostly ready: every slot of every draw asks, and a clock read costs more than the check.
+    if (setUps->IsReady(chunk))
+        return true;
     const auto until = std::chrono::steady_clock::now() + ChunkPatience;
     while (!setUps->IsReady(chunk)) {
         // Nothing left to claim: another pipeline is setting this chunk up right now.
@@ -312,7 +319,7 @@ void PGLPipeline::SetUpChunk(PGLCommand& command, int j)
     rasterizer.SelectSpanRoutines(command.state);
     const uint64_t chunk = command.firstChunk + static_cast<uint64_t>(j);
     PGLTriangleSetUp* shared = setUps->SetUpsOf(chunk);
-    uint8_t* owners = setUps->OwnersOf(chunk);
+    uint32_t* owners = setUps->OwnersOf(chunk);
     const int first = j * command.primitivesPerChunk;
     const int end = first + command.primitivesPerChunk < command.count ? first + command.primitivesPerChunk
                                                                        : command.count;
@@ -321,8 +328,7 @@ void PGLPipeline::SetUpChunk(PGLCommand& command, int j)
         triangleCount = _TransformPrimitive(command.kind, command.start, i);
         for (int t = 0; t < triangleCount; ++t)
             if (rasterizer.SetUpTriangle(triangles[t], shared[count])) {
-                owners[count] = static_cast<uint8_t>(
-                    PGLRasterizer::RowOwners(shared[count].firstRow, shared[count].endRow, pipelineCount));
+                owners[count] = PGLRasterizer::RowOwners(shared[count].firstRow, shared[count].endRow, slotCount);
                 ++count;
             }
         triangleCount = 0;
@@ -368,5 +374,5 @@ void PGLPipeline::DrawSprite(int start, int i)
 {
     PGLSprite sprite;
     if (_TransformSprite(start, i, sprite))
-        rasterizer.RasterizeSprite(sprite, threadIndex, pipelineCount);
+        rasterizer.RasterizeSprite(sprite, threadIndex, slotCount);
 }

@@ -44,7 +44,10 @@ public:
     PGLPipeline();
     ~PGLPipeline(); // stops and joins the worker; every command must have been run
 
+    // Pipelines of the renderer: pipeline k is at home in the slots k, k + count, ...
     void SetPipelineCount(int count) { pipelineCount = count; }
+    // Slots the rows are dealt to (PGLCommandQueue); 1 at construction.
+    void SetSlotCount(int count) { slotCount = count; }
     // The renderer's queues, and whether the pipelines fill triangles and quads from shared
     // set-ups (otherwise each pipeline sets up every triangle itself).
     void SetQueues(PGLCommandQueue* commandQueue, PGLSetUpQueue* setUpQueue, bool share)
@@ -103,6 +106,7 @@ private:
     PGLTriangle triangles[ScratchTriangles];
     int threadIndex = 0; // the slot in hand: its rows are the ones filled
     int pipelineCount = 1;
+    int slotCount = 1;
     std::atomic<bool> running{true};
     std::thread thread;
 };

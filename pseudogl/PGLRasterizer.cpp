@@ -82,15 +82,15 @@ inline void _ForOwnRows(int first, int end, int threadIndex, int pipelineCount, 
 
 } // namespace
 
-unsigned PGLRasterizer::RowOwners(int first, int end, int pipelineCount)
+uint32_t PGLRasterizer::RowOwners(int first, int end, int pipelineCount)
 {
-    const unsigned all = (1u << pipelineCount) - 1u;
+    const uint32_t all = 0xFFFFFFFFu >> (32 - pipelineCount);
     if (first >= end)
         return 0;
     const int firstBand = first / BandRows, lastBand = (end - 1) / BandRows;
     if (lastBand - firstBand + 1 >= pipelineCount)
         return all;
-    unsigned owners = 0;
+    uint32_t owners = 0;
     for (int band = firstBand; band <= lastBand; ++band)
         owners |= 1u << (band % pipelineCount);
     return owners;

@@ -47,10 +47,11 @@ struct alignas(64) PGLTriangleSetUp {
 };
 
 // Maps transformed triangles and sprites to the screen and fills the rows of one pipeline through
-// the span routines. Rows are dealt to the pipelines in bands of BandRows rows (band b belongs to
-// pipeline b mod count): a small triangle mostly lies on the rows of one pipeline. Triangles are
-// set up apart from their filling, so that pipelines can share one set-up; a sprite is cheap
-// enough for each pipeline to map it itself.
+// the span routines. Rows are dealt in bands of BandRows rows to the slots the pipelines run
+// (threadIndex is the slot, pipelineCount the number of slots; band b belongs to slot b mod
+// count): a small triangle mostly lies on the rows of one slot. Triangles are set up apart from
+// their filling, so that pipelines can share one set-up; a sprite is cheap enough for each slot
+// to map it itself.
 class PGLRasterizer {
 public:
     static constexpr int BandRows = 8;
@@ -58,8 +59,8 @@ public:
     // Keeps the state, which must outlive the drawing, and picks the primary (triangles) and
     // secondary (sprites) routines.
     void SelectSpanRoutines(const PGLRenderState& renderState);
-    // Pipelines (bit k: pipeline k) that own a row of [first, end).
-    static unsigned RowOwners(int first, int end, int pipelineCount);
+    // Slots (bit k: slot k, at most 32) that own a row of [first, end).
+    static uint32_t RowOwners(int first, int end, int pipelineCount);
     // Maps a triangle to the screen and sets up its interpolants; false when it is culled, lies
     // wholly outside the buffer or reaches no row of the given pipeline (by default: of any), so
     // there is nothing to fill.

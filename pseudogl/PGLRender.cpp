@@ -9,6 +9,9 @@
 #include <cstring>
 #include <thread>
 
+static_assert(PGLRender::MaxPipelines * PGLRender::SlotsPerPipeline <= PGLCommandQueue::MaxSlots,
+              "a slot is one bit of a set-up's owners");
+
 int PGLRender::PipelineCountFor(unsigned hardwareThreads)
 {
     if (hardwareThreads == 0)
@@ -37,14 +40,18 @@ PGLRender::PGLRender(int width, int height, uint32_t* colourBuffer, int requeste
 
     pipelineCount = requestedPipelines > 0 ? PipelineCountFor(static_cast<unsigned>(requestedPipelines))
                                            : PipelineCountFor(std::thread::hardware_concurrency());
-    commands.reset(new PGLCommandQueue(pipelineCount));
-    setUps.reset(new PGLSetUpQueue());
     sharedSetUps = pipelineCount >= SharedSetUpFrom;
+    // Without shared set-ups every slot would set up every triangle again.
+    slotCount = sharedSetUps ? pipelineCount * SlotsPerPipeline : pipelineCount;
+    commands.reset(new PGLCommandQueue(slotCount));
+    setUps.reset(new PGLSetUpQueue());
     recorder.SetPipelineCount(pipelineCount);
+    recorder.SetSlotCount(slotCount);
     recorder.SetQueues(commands.get(), setUps.get(), sharedSetUps);
     for (int i = 0; i < pipelineCount; ++i) {
         pipelines[i].reset(new PGLPipeline());
         pipelines[i]->SetPipelineCount(pipelineCount);
+        pipelines[i]->SetSlotCount(slotCount);
         pipelines[i]->SetQueues(commands.get(), setUps.get(), sharedSetUps);
         pipelines[i]->StartThread(i);
     }
@@ -96,7 +103,7 @@ void PGLRender::_RunUntil(uint64_t sequence)
     // by others are done.
     while (commands->OldestUnfinished() < sequence) {
         bool ran = false;
-        for (int slot = 0; slot < pipelineCount; ++slot)
+        for (int slot = 0; slot < slotCount; ++slot)
             ran = recorder.RunSlot(slot, sequence) || ran;
         if (!ran)
             commands->WaitUntilRun(sequence);

@@ -24,6 +24,10 @@ public:
     // From this many pipelines on, each triangle is set up once and shared: with fewer, reading
     // another core's set-up costs more than repeating it.
     static constexpr int SharedSetUpFrom = 2;
+    // Slots of rows per pipeline when set-ups are shared (one otherwise). A pipeline that loses
+    // its CPU holds up the one slot in its hands until it runs again: with several per pipeline
+    // that is a small part of the frame, and the others share the rest.
+    static constexpr int SlotsPerPipeline = 4;
     // Draws of at most this many primitives are set up on the caller's thread as they are
     // recorded, so that only the pipelines they reach look at them.
     static constexpr int SmallDraw = 8;
@@ -102,6 +106,7 @@ private:
 
     PGLRenderState state;
     int pipelineCount = 0;
+    int slotCount = 0;
     std::unique_ptr<PGLCommandQueue> commands;
     std::unique_ptr<PGLSetUpQueue> setUps;
     bool sharedSetUps = false; // the pipelines fill triangles from the queue's set-ups

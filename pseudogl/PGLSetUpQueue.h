@@ -8,8 +8,8 @@
 // Triangle set-ups shared by every pipeline, in a ring of chunks. Each recorded draw takes a run
 // of chunks; each chunk holds the set-ups of a few consecutive primitives, made once by whichever
 // pipeline claims the chunk first (or by the caller's thread for a small draw), together with the
-// pipelines whose rows each set-up reaches. Every pipeline then fills its own rows of the
-// set-ups binned to it, in primitive order, and never reads the others.
+// slots of rows each set-up reaches. Every slot's holder then fills its rows of the set-ups
+// binned to it, in primitive order, and never reads the others.
 class PGLSetUpQueue {
 public:
     // Set-ups one chunk holds: 32 triangles (two each after near clipping) or 16 quads (four).
@@ -27,8 +27,8 @@ public:
 
     // Chunk numbers count up for ever; chunk n lives in ring entry n mod Chunks.
     PGLTriangleSetUp* SetUpsOf(uint64_t chunk) { return &setUps[_Entry(chunk) * ChunkSetUps]; }
-    // Per set-up: bit k set when pipeline k has rows in it.
-    uint8_t* OwnersOf(uint64_t chunk) { return entries[_Entry(chunk)].owners; }
+    // Per set-up: bit k set when slot k (PGLCommandQueue) has rows in it.
+    uint32_t* OwnersOf(uint64_t chunk) { return entries[_Entry(chunk)].owners; }
     // The set-ups of the chunk are complete: count of them to fill.
     void Publish(uint64_t chunk, int count)
     {
@@ -46,7 +46,7 @@ private:
     struct alignas(64) Entry {
         std::atomic<uint64_t> stamp{0}; // the chunk number + 1 whose set-ups the entry holds
         int count = 0;
-        uint8_t owners[ChunkSetUps] = {};
+        uint32_t owners[ChunkSetUps] = {};
     };
     static size_t _Entry(uint64_t chunk) { return static_cast<size_t>(chunk % Chunks); }
 

@@ -142,7 +142,7 @@ TEST(PGLPipeline, ASlotIsRunByItsHolderOnlyAndAFreeOneByAnyPipeline)
     PGLCommandQueue commands(2);
     PGLSetUpQueue setUps;
     PGLPipeline helper;
-    helper.SetPipelineCount(2);
+    helper.SetSlotCount(2);
     helper.SetQueues(&commands, &setUps, true);
     PGLCommand& clear = commands.Next();
     clear.type = PGLCommand::CLEAR;

@@ -418,3 +418,29 @@ TEST(PGLRasterizer, TexturesAreReadOnlyInsideTheTriangles)
 }
 
 } // namespace
+
+// Bands of BandRows rows are dealt to the slots in turn; a range that reaches every slot's band,
+// up to the 32 slots of eight pipelines, belongs to all of them.
+TEST(PGLRasterizer, RowOwnersAreTheSlotsOfTheBandsARangeReaches)
+{
+    const int band = PGLRasterizer::BandRows;
+    struct Case {
+        int first, end, slots;
+        uint32_t owners;
+    };
+    const Case cases[] = {
+        {0, 0, 4, 0u},
+        {0, 1, 1, 1u},
+        {0, band, 4, 0x1u},
+        {band - 1, band + 1, 4, 0x3u},
+        {band, 5 * band, 4, 0xFu},
+        {3 * band, 6 * band, 4, 0xFu ^ 0x4u},
+        {band, 16 * band, 32, 0xFFFEu},
+        {31 * band, 33 * band, 32, 0x80000001u},
+        {0, 32 * band, 32, 0xFFFFFFFFu},
+        {5, 720, 32, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PGLRasterizer::RowOwners(c.first, c.end, c.slots), c.owners)
+            << "rows " << c.first << " to " << c.end << ", " << c.slots << " slots";
+}
