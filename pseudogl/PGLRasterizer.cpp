@@ -61,19 +61,19 @@ inline int _CeilNonNegative(float x)
     return static_cast<float>(i) < x ? i + 1 : i;
 }
 
-// Calls row(y) for every row of [first, end) that belongs to the pipeline: bands of BandRows rows
-// are dealt to the pipelines in turn. first is at least 0.
+// Calls row(y) for every row of [first, end) that belongs to the slot: bands of BandRows rows
+// are dealt to the slots in turn. first is at least 0.
 template <typename Row>
-inline void _ForOwnRows(int first, int end, int threadIndex, int pipelineCount, Row row)
+inline void _ForOwnRows(int first, int end, int slot, int slotCount, Row row)
 {
-    if (pipelineCount == 1) {
+    if (slotCount == 1) {
         for (int y = first; y < end; ++y)
             row(y);
         return;
     }
     const int firstBand = first / BandRows;
-    for (int band = firstBand + (threadIndex - firstBand % pipelineCount + pipelineCount) % pipelineCount;
-         band * BandRows < end; band += pipelineCount) {
+    for (int band = firstBand + (slot - firstBand % slotCount + slotCount) % slotCount;
+         band * BandRows < end; band += slotCount) {
         const int bandEnd = band * BandRows + BandRows < end ? band * BandRows + BandRows : end;
         for (int y = band * BandRows > first ? band * BandRows : first; y < bandEnd; ++y)
             row(y);
@@ -82,17 +82,17 @@ inline void _ForOwnRows(int first, int end, int threadIndex, int pipelineCount, 
 
 } // namespace
 
-uint32_t PGLRasterizer::RowOwners(int first, int end, int pipelineCount)
+uint32_t PGLRasterizer::RowOwners(int first, int end, int slotCount)
 {
-    const uint32_t all = 0xFFFFFFFFu >> (32 - pipelineCount);
+    const uint32_t all = 0xFFFFFFFFu >> (32 - slotCount);
     if (first >= end)
         return 0;
     const int firstBand = first / BandRows, lastBand = (end - 1) / BandRows;
-    if (lastBand - firstBand + 1 >= pipelineCount)
+    if (lastBand - firstBand + 1 >= slotCount)
         return all;
     uint32_t owners = 0;
     for (int band = firstBand; band <= lastBand; ++band)
-        owners |= 1u << (band % pipelineCount);
+        owners |= 1u << (band % slotCount);
     return owners;
 }
 
@@ -118,8 +118,8 @@ void PGLRasterizer::SelectSpanRoutines(const PGLRenderState& renderState)
     }
 }
 
-bool PGLRasterizer::SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp& setUp, int threadIndex,
-                                  int pipelineCount) const
+bool PGLRasterizer::SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp& setUp, int slot,
+                                  int slotCount) const
 {
     const float hw = static_cast<float>(state->halfWidth);
     const float hh = static_cast<float>(state->halfHeight);
@@ -162,7 +162,7 @@ bool PGLRasterizer::SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp&
         return false;
     setUp.firstRow = static_cast<int>(firstRow);
     setUp.endRow = static_cast<int>(endRow);
-    if (!(RowOwners(setUp.firstRow, setUp.endRow, pipelineCount) >> threadIndex & 1u))
+    if (!(RowOwners(setUp.firstRow, setUp.endRow, slotCount) >> slot & 1u))
         return false;
     // Wholly left or right of the buffer: no row has a span.
     const float left = std::fmin(std::fmin(A.sx, B.sx), C.sx), right = std::fmax(std::fmax(A.sx, B.sx), C.sx);
@@ -243,14 +243,14 @@ bool PGLRasterizer::SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp&
     return true;
 }
 
-void PGLRasterizer::FillTriangle(const PGLTriangleSetUp& setUp, int threadIndex, int pipelineCount) const
+void PGLRasterizer::FillTriangle(const PGLTriangleSetUp& setUp, int slot, int slotCount) const
 {
     const float ax = setUp.ax, ay = setUp.ay, bx = setUp.bx, by = setUp.by, cx = setUp.cx, cy = setUp.cy;
     const int attributeCount = setUp.attributeCount;
     const int zStep = setUp.span.zStep;
     PGLSpan span = setUp.span;
     const float width = static_cast<float>(state->width);
-    _ForOwnRows(setUp.firstRow, setUp.endRow, threadIndex, pipelineCount, [&](int y) {
+    _ForOwnRows(setUp.firstRow, setUp.endRow, slot, slotCount, [&](int y) {
         const float Y = static_cast<float>(y);
         float left, right;
         bool fromB = false;
@@ -300,7 +300,7 @@ void PGLRasterizer::FillTriangle(const PGLTriangleSetUp& setUp, int threadIndex,
     });
 }
 
-void PGLRasterizer::RasterizeSprite(const PGLSprite& sprite, int threadIndex, int pipelineCount)
+void PGLRasterizer::RasterizeSprite(const PGLSprite& sprite, int slot, int slotCount)
 {
     const float hw = static_cast<float>(state->halfWidth);
     const float hh = static_cast<float>(state->halfHeight);
@@ -326,7 +326,7 @@ void PGLRasterizer::RasterizeSprite(const PGLSprite& sprite, int threadIndex, in
         return;
     const int end = static_cast<int>(endRow);
     const int first = static_cast<int>(firstRow);
-    if (!(RowOwners(first, end, pipelineCount) >> threadIndex & 1u))
+    if (!(RowOwners(first, end, slotCount) >> slot & 1u))
         return;
     const float l = sx0 > 0.0f ? sx0 : 0.0f;
     const float r = sx1 < width ? sx1 : width;
@@ -358,7 +358,7 @@ void PGLRasterizer::RasterizeSprite(const PGLSprite& sprite, int threadIndex, in
     const uint32_t z = state->depthTest ? static_cast<uint32_t>(PGLTruncate(sprite.position.z * 8388608.0f)) : 0;
     const float rowOrigin = std::floor(sy0);
     const float u0 = span.texCoords[0], u1 = span.texCoords[2];
-    _ForOwnRows(first, end, threadIndex, pipelineCount, [&](int y) {
+    _ForOwnRows(first, end, slot, slotCount, [&](int y) {
         // Reset per row: the general routine advances the span's own fields.
         span.pixelCount = count;
         span.z = z;

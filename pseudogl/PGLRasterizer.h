@@ -26,8 +26,8 @@ using PGLSpanRoutine = void (*)(PGLSpan*, const PGLRenderState*);
 struct PGLTriangle;
 struct PGLSprite;
 
-// A triangle mapped to the screen with its interpolants: what any pipeline needs to fill its
-// rows of it. The row range and the edges come first, so that a pipeline without rows in the
+// A triangle mapped to the screen with its interpolants: what any slot needs to fill its
+// rows of it. The row range and the edges come first, so that a slot without rows in the
 // range reads one cache line.
 struct alignas(64) PGLTriangleSetUp {
     // One interpolated attribute: value at vertex A and B, step along AB, BC and per pixel.
@@ -46,10 +46,9 @@ struct alignas(64) PGLTriangleSetUp {
     PGLSpan span; // per-triangle fields filled in: colour, steps, texture levels
 };
 
-// Maps transformed triangles and sprites to the screen and fills the rows of one pipeline through
-// the span routines. Rows are dealt in bands of BandRows rows to the slots the pipelines run
-// (threadIndex is the slot, pipelineCount the number of slots; band b belongs to slot b mod
-// count): a small triangle mostly lies on the rows of one slot. Triangles are set up apart from
+// Maps transformed triangles and sprites to the screen and fills the rows of one slot through the
+// span routines. Rows are dealt in bands of BandRows rows to the slots the pipelines run (band b
+// belongs to slot b mod slotCount): a small triangle mostly lies on the rows of one slot. Triangles are set up apart from
 // their filling, so that pipelines can share one set-up; a sprite is cheap enough for each slot
 // to map it itself.
 class PGLRasterizer {
@@ -60,15 +59,15 @@ public:
     // secondary (sprites) routines.
     void SelectSpanRoutines(const PGLRenderState& renderState);
     // Slots (bit k: slot k, at most 32) that own a row of [first, end).
-    static uint32_t RowOwners(int first, int end, int pipelineCount);
+    static uint32_t RowOwners(int first, int end, int slotCount);
     // Maps a triangle to the screen and sets up its interpolants; false when it is culled, lies
-    // wholly outside the buffer or reaches no row of the given pipeline (by default: of any), so
+    // wholly outside the buffer or reaches no row of the given slot (by default: of any), so
     // there is nothing to fill.
-    bool SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp& setUp, int threadIndex = 0,
-                       int pipelineCount = 1) const;
-    // Fills the rows of a set-up triangle that belong to the pipeline.
-    void FillTriangle(const PGLTriangleSetUp& setUp, int threadIndex, int pipelineCount) const;
-    void RasterizeSprite(const PGLSprite& sprite, int threadIndex, int pipelineCount);
+    bool SetUpTriangle(const PGLTriangle& triangle, PGLTriangleSetUp& setUp, int slot = 0,
+                       int slotCount = 1) const;
+    // Fills the rows of a set-up triangle that belong to the slot.
+    void FillTriangle(const PGLTriangleSetUp& setUp, int slot, int slotCount) const;
+    void RasterizeSprite(const PGLSprite& sprite, int slot, int slotCount);
 
     PGLSpanRoutine PrimaryRoutine() const { return primary; }
     PGLSpanRoutine SecondaryRoutine() const { return secondary; }
