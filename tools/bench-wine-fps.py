@@ -103,26 +103,6 @@ class Load:
             process.wait()
 
 
-def game_process(run, exe):
-    """The process id of the game itself (Wine's loader runs it under its own name), or None."""
-    name = os.path.basename(exe).encode()
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry, "rb") as f:
-                fields = f.read().rsplit(b")", 1)[1].split()
-            with open("/proc/%s/cmdline" % entry, "rb") as f:
-                command = f.read().split(b"\0")
-        except OSError:
-            continue
-        # Field 6 of stat, the session, is the run's: the bench starts each run in its own.
-        if int(fields[3]) == run.process.pid and any(os.path.basename(part.replace(b"\\", b"/")) == name
-                                                     for part in command):
-            return int(entry)
-    return None
-
-
 def cpu_seconds(pid):
     """User and system time of a process, all its threads, in seconds (None once it is gone)."""
     try:
@@ -171,7 +151,7 @@ def measure(bench, exe, media, renderer, size, seconds, screenshot=None):
         window.focus()
         presses = enter_first_level(run, window)
         time.sleep(3)  # the level's first frames and the loading of its sounds
-        pid = game_process(run, exe)
+        pid = run.game_pid()
         start = len(run.read_file(".wine-stderr.txt") or b"")
         cpu_start, clock_start = cpu_seconds(pid), time.monotonic()
         time.sleep(seconds)

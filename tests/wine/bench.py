@@ -484,6 +484,22 @@ class Run:
     def running(self):
         return self.process.poll() is None
 
+    def game_pid(self):
+        """The pid of the Wine process that runs the program (Wine's loader runs it under the
+        program's own name, in the run's directory), or None."""
+        name = os.path.basename(self.exe).lower()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    argv0 = f.read().split(b"\0")[0].decode(errors="replace")
+                cwd = os.readlink("/proc/%s/cwd" % pid)
+            except OSError:
+                continue
+            if (argv0.replace("\\", "/").rsplit("/", 1)[-1].lower() == name and
+                    os.path.realpath(cwd) == os.path.realpath(self.directory)):
+                return int(pid)
+        return None
+
     def _time_left(self, timeout):
         left = self.deadline - time.monotonic()
         return max(0.0, min(timeout, left) if timeout is not None else left)

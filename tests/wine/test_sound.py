@@ -45,21 +45,6 @@ def make_title_music(path):
     os.remove(wav)
 
 
-def game_process(exe, directory):
-    """The pid of the Wine process that runs exe in directory, or None."""
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                argv0 = f.read().split(b"\0")[0].decode(errors="replace")
-            cwd = os.readlink("/proc/%s/cwd" % pid)
-        except OSError:
-            continue
-        name = argv0.replace("\\", "/").rsplit("/", 1)[-1].lower()
-        if name == os.path.basename(exe).lower() and os.path.realpath(cwd) == os.path.realpath(directory):
-            return int(pid)
-    return None
-
-
 def peak_kib(pid):
     try:
         with open("/proc/%d/status" % pid) as f:
@@ -92,7 +77,7 @@ class _SoundChecks:
         pid, peak = None, -1
         deadline = time.monotonic() + 90
         while time.monotonic() < deadline:
-            pid = pid or game_process(self.exe, run.directory)
+            pid = pid or run.game_pid()
             if pid:
                 peak = max(peak, peak_kib(pid))
             if os.path.exists(bench.audio_path) and os.path.getsize(bench.audio_path) >= CAPTURE_BYTES:
