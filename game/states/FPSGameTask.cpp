@@ -111,14 +111,9 @@ void FPSGameTask::Init(GameContext* context_)
     GameProgress& progress = context->progress;
     delete scene;
     scene = new Scene(settings.GetInt("graphics_detaillevel"));
-    // Nothing is played on a half-loaded level, and its save stays as it was: the readers have
-    // logged why, and the main menu is the way on.
     if (!scene->LoadScene(graphics, progress.sceneFile) || !scene->LoadProps(graphics, &progress, context->propsFile) ||
         !scene->LoadActors(graphics, soundPlayer, &progress, context->npcFile)) {
-        Log("Unable to load level: \"" + progress.sceneFile + "\"");
-        delete scene;
-        scene = nullptr;
-        TaskManager::Get()->RequestTask(TASK_MAINMENU);
+        _RefuseLevel();
         return;
     }
 
@@ -163,7 +158,11 @@ void FPSGameTask::Init(GameContext* context_)
     actors.difficulty = context->difficulty;
 
     weapon = new braxWeapon(&scene->GetParticleManager(), scene, network);
-    weapon->LoadWeapons(graphics, soundPlayer, context->weaponsFile);
+    // Without its weapons the entry's save would take the player's weapons away for good.
+    if (!weapon->LoadWeapons(graphics, soundPlayer, context->weaponsFile)) {
+        _RefuseLevel();
+        return;
+    }
     _LoadWeaponEffects();
     _CreateHurtTexture();
 
@@ -187,6 +186,17 @@ void FPSGameTask::Init(GameContext* context_)
         if (music)
             music->Play2D(true, false);
     }
+}
+
+void FPSGameTask::_RefuseLevel()
+{
+    // Nothing is played on a half-loaded level, and its save stays as it was: the readers have
+    // logged why, and the main menu is the way on.
+    Log("Unable to load level: \"" + context->progress.sceneFile + "\"");
+    _DeleteWeapon();
+    delete scene;
+    scene = nullptr;
+    TaskManager::Get()->RequestTask(TASK_MAINMENU);
 }
 
 void FPSGameTask::_LoadWeaponEffects()

@@ -61,6 +61,7 @@ private:
     bool _PlayerDead();
     bool _LevelChangeBlocked() const;
     void _ReadLookSettings();
+    void _RefuseLevel();
     void _LoadWeaponEffects();
     void _CreateHurtTexture();
     void _StartDialog();

@@ -82,6 +82,27 @@ TEST(Input, OneKeyDrivesSeveralActionsAndSeveralKeysOneAction)
     EXPECT_EQ(f.input.actionPressed[ACTION_MENUSELECT], 0);
 }
 
+// Fire as the game binds it: the mouse button first, the pad's trigger second. Each holds the
+// action alone, and either going down is a press.
+TEST(Input, EveryBindingOfAnActionHoldsItAlone)
+{
+    Frames f;
+    f.input.BindKey(KEY_MOUSE_LEFT, ACTION_FIRE);
+    f.input.BindKey(KEY_PAD_RTRIGGER, ACTION_FIRE);
+    const struct { std::vector<int> down; int held, pressed; } frames[] = {
+        {{KEY_MOUSE_LEFT}, 1, 1},   {{KEY_MOUSE_LEFT}, 1, 0},   {{KEY_MOUSE_LEFT, KEY_PAD_RTRIGGER}, 1, 1},
+        {{KEY_PAD_RTRIGGER}, 1, 0}, {{}, 0, 0},                 {{KEY_PAD_RTRIGGER}, 1, 1},
+        {{KEY_PAD_RTRIGGER}, 1, 0}, {{KEY_MOUSE_LEFT}, 1, 1},   {{}, 0, 0},
+    };
+    int n = 0;
+    for (const auto& frame : frames) {
+        f.Step(frame.down);
+        EXPECT_EQ(f.input.actionHeld[ACTION_FIRE], frame.held) << "frame " << n;
+        EXPECT_EQ(f.input.actionPressed[ACTION_FIRE], frame.pressed) << "frame " << n;
+        ++n;
+    }
+}
+
 TEST(Input, ActionWithoutBindingKeepsItsValue)
 {
     Frames f;

@@ -115,7 +115,13 @@ void InGame::Settle()
 
 Actor* InGame::Player()
 {
-    return task->GetScene()->GetActorManager().GetActor(task->PlayerIndex());
+    Scene* scene = task ? task->GetScene() : nullptr;
+    return scene ? scene->GetActorManager().GetActor(task->PlayerIndex()) : nullptr;
+}
+
+bool InGame::Playing()
+{
+    return Player() && task->GetWeapon();
 }
 
 bool InGame::SaveExists()

@@ -32,7 +32,10 @@ struct InGame : ::testing::Test {
     void Frame(std::vector<int> keys = {});
     void Tap(int key);
     void Settle();
+    // The player's actor; null when the level did not load.
     braxGame::Actor* Player();
+    // The level loaded, with its weapons and the player in it: what a test asserts before it plays.
+    bool Playing();
     braxGame::TaskManager* Tasks() { return braxGame::TaskManager::Get(); }
     bool Requested(TaskId id) { return Tasks()->pending && Tasks()->requestedId == id; }
     bool SaveExists();

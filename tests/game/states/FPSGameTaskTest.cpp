@@ -190,6 +190,7 @@ TEST_F(InGame, OptionsApplyWritesTheInvertAndBackReturnsToThePause)
 TEST_F(InGame, DeathShowsTheDeathMenuAndContinueLoadsTheLastSave)
 {
     Start();
+    ASSERT_TRUE(Playing());
     Settle();
     for (int i = 0; i < 10; ++i)
         Frame({KEY_S});
@@ -212,6 +213,7 @@ TEST_F(InGame, DeathShowsTheDeathMenuAndContinueLoadsTheLastSave)
 
     Tasks()->pending = 0;
     Start(); // the level again, as the loading screen would start it
+    ASSERT_TRUE(Playing());
     EXPECT_FALSE(task->IsDead());
     EXPECT_EQ(task->Position().z, saved.z);
     EXPECT_EQ(Player()->health, 100);
@@ -335,12 +337,15 @@ TEST_F(InGame, EveryEntrySavesTheWeaponInHand)
         context->progress.sceneFile = "Media\\test.braxScene";
         Tasks()->pending = 0;
         Start();
+        ASSERT_TRUE(Playing());
         ASSERT_TRUE(task->GetWeapon()->GiveWeapon(shotgun, 4));
         Settle(); // the switch is over
+        ASSERT_NE(task->GetWeapon()->currentDef, nullptr);
         ASSERT_EQ(task->GetWeapon()->currentDef->name, "Shotgun");
-        c.leave(*this);
+        ASSERT_NO_FATAL_FAILURE(c.leave(*this));
         Tasks()->pending = 0;
         Start();
+        ASSERT_TRUE(Playing());
         ASSERT_NE(task->GetWeapon()->currentDef, nullptr);
         EXPECT_EQ(task->GetWeapon()->currentDef->name, "Shotgun");
         EXPECT_EQ(task->GetWeapon()->previousWeapon, shotgun);
@@ -348,6 +353,7 @@ TEST_F(InGame, EveryEntrySavesTheWeaponInHand)
         GameProgress saved;
         ASSERT_EQ(saved.Load(), GameProgress::LOAD_OK);
         EXPECT_EQ(saved.currentWeapon, shotgun); // the entry's save
+        ASSERT_GT(saved.ammo.size(), static_cast<size_t>(shotgun));
         EXPECT_EQ(saved.ammo[static_cast<size_t>(shotgun)], 4);
     }
 }
@@ -386,38 +392,54 @@ TEST_F(InGame, ADeadPlayerIsNeitherSavedNorCarriedToTheNextLevel)
     EXPECT_FALSE(task->IsDead());
 }
 
-// A level whose scene, props or actors did not load is not played: the save stays as it was,
-// the log says why and the main menu follows.
+// A level whose scene, props, actors or weapons did not load is not played: the save stays as it
+// was, the log says why and the main menu follows.
 TEST_F(InGame, ALevelThatDoesNotLoadLeavesTheSaveAndLeadsToTheMainMenu)
 {
     dir.Write("Media/damaged.braxScene", InGameSceneFile().substr(0, 40));
+    const std::string arsenal = dir.Read("Media/test.braxWeapons");
+    dir.Write("Media/damaged.braxWeapons", arsenal.substr(0, arsenal.size() - 10));
     const struct {
         const char* what;
         const char* sceneFile;
         const char* propsFile;
         const char* npcFile;
+        const char* weaponsFile;
     } cases[] = {
-        {"missing scene", "Media\\nosuchlevel.braxScene", "Media\\test.braxProps", "Media\\test.braxNPCs"},
-        {"damaged scene", "Media\\damaged.braxScene", "Media\\test.braxProps", "Media\\test.braxNPCs"},
-        {"missing props", "Media\\test.braxScene", "Media\\none.braxProps", "Media\\test.braxNPCs"},
-        {"missing actors", "Media\\test.braxScene", "Media\\test.braxProps", "Media\\none.braxNPCs"},
+        {"missing scene", "Media\\nosuchlevel.braxScene", "Media\\test.braxProps", "Media\\test.braxNPCs",
+         "Media\\test.braxWeapons"},
+        {"damaged scene", "Media\\damaged.braxScene", "Media\\test.braxProps", "Media\\test.braxNPCs",
+         "Media\\test.braxWeapons"},
+        {"missing props", "Media\\test.braxScene", "Media\\none.braxProps", "Media\\test.braxNPCs",
+         "Media\\test.braxWeapons"},
+        {"missing actors", "Media\\test.braxScene", "Media\\test.braxProps", "Media\\none.braxNPCs",
+         "Media\\test.braxWeapons"},
+        {"missing weapons", "Media\\test.braxScene", "Media\\test.braxProps", "Media\\test.braxNPCs",
+         "Media\\none.braxWeapons"},
+        {"damaged weapons", "Media\\test.braxScene", "Media\\test.braxProps", "Media\\test.braxNPCs",
+         "Media\\damaged.braxWeapons"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         context->progress.sceneFile = "Media\\test.braxScene";
         context->propsFile = "Media\\test.braxProps";
         context->npcFile = "Media\\test.braxNPCs";
+        context->weaponsFile = "Media\\test.braxWeapons";
         Tasks()->pending = 0;
         Start();
+        ASSERT_TRUE(task->GetWeapon()->GiveWeapon(1, 4)); // the shotgun, which the save must keep
+        Tap(KEY_F5);
         const std::string goodSave = SaveFile();
         ASSERT_FALSE(goodSave.empty());
 
         context->progress.sceneFile = c.sceneFile;
         context->propsFile = c.propsFile;
         context->npcFile = c.npcFile;
+        context->weaponsFile = c.weaponsFile;
         Start();
         EXPECT_TRUE(Requested(TASK_MAINMENU));
         EXPECT_EQ(task->GetScene(), nullptr);
+        EXPECT_EQ(task->GetWeapon(), nullptr);
         EXPECT_TRUE(task->Messages().empty());
         EXPECT_TRUE(InLog("Unable to load level: \"" + std::string(c.sceneFile) + "\""));
         Frame({KEY_W, KEY_F5}); // nothing to play, nothing to save
@@ -425,6 +447,7 @@ TEST_F(InGame, ALevelThatDoesNotLoadLeavesTheSaveAndLeadsToTheMainMenu)
     }
     context->propsFile = "Media\\test.braxProps";
     context->npcFile = "Media\\test.braxNPCs";
+    context->weaponsFile = "Media\\test.braxWeapons";
 }
 
 // The commands a level queued after the one that left it are not carried out (and are logged):

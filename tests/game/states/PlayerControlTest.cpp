@@ -223,26 +223,51 @@ TEST_F(PlayerControl, DigitKeysAndTheWheelChooseTheWeapon)
     }
 }
 
+// Both fire controls: the mouse button, the main one, and the pad's trigger.
+const int fireControls[] = {KEY_MOUSE_LEFT, KEY_PAD_RTRIGGER};
+
+TEST_F(PlayerControl, EitherFireControlShootsTheWeaponInHand)
+{
+    for (int fire : fireControls) {
+        SCOPED_TRACE(fire);
+        StartWith(1, 1, false, false);
+        braxWeapon* weapon = task->GetWeapon();
+        ASSERT_NE(weapon->currentDef, nullptr); // the pistol of a new game: slot 1, semi-automatic
+        // A shot lights the muzzle flash for a tenth of a second.
+        Frame({fire});
+        EXPECT_GT(weapon->flashTimer, 0.0f);
+        for (int i = 0; i < 30; ++i) // held: one shot per press
+            Frame({fire});
+        EXPECT_EQ(weapon->flashTimer, 0.0f);
+        Frame();
+        Frame({fire});
+        EXPECT_GT(weapon->flashTimer, 0.0f);
+    }
+}
+
 TEST_F(PlayerControl, AClickThatClosesAMenuDoesNotAlsoFire)
 {
-    StartWith(1, 1, false, false);
-    braxWeapon* weapon = ArmWeapons();
-    Frame({KEY_PAD_RTRIGGER});
-    EXPECT_TRUE(weapon->fireInput);
-    Frame();
-    EXPECT_FALSE(weapon->fireInput);
+    for (int fire : fireControls) {
+        SCOPED_TRACE(fire);
+        StartWith(1, 1, false, false);
+        braxWeapon* weapon = ArmWeapons();
+        Frame({fire});
+        EXPECT_TRUE(weapon->fireInput);
+        Frame();
+        EXPECT_FALSE(weapon->fireInput);
 
-    Tap(KEY_ESCAPE);
-    ASSERT_TRUE(task->MenuShown());
-    Frame({KEY_ENTER, KEY_PAD_RTRIGGER}); // Resume, with the trigger down
-    ASSERT_FALSE(task->MenuShown());
-    Frame({KEY_PAD_RTRIGGER}); // still held: latched
-    EXPECT_FALSE(weapon->fireInput);
-    Frame({KEY_PAD_RTRIGGER});
-    EXPECT_FALSE(weapon->fireInput);
-    Frame(); // released
-    Frame({KEY_PAD_RTRIGGER});
-    EXPECT_TRUE(weapon->fireInput);
+        Tap(KEY_ESCAPE);
+        ASSERT_TRUE(task->MenuShown());
+        Frame({KEY_ENTER, fire}); // Resume, with the fire control down
+        ASSERT_FALSE(task->MenuShown());
+        Frame({fire}); // still held: latched
+        EXPECT_FALSE(weapon->fireInput);
+        Frame({fire});
+        EXPECT_FALSE(weapon->fireInput);
+        Frame(); // released
+        Frame({fire});
+        EXPECT_TRUE(weapon->fireInput);
+    }
 }
 
 } // namespace
