@@ -26,6 +26,16 @@ Sound* MakeSound(SoundPlayer* player, const std::string& file)
     return player ? player->GetSound(player->CreateSound(file, false)) : nullptr;
 }
 
+// How many of a text's length characters show after clock seconds of a reveal over duration: all
+// once the clock has reached the duration, and all for a duration of no time (or not a number),
+// whose quotient would be infinite or not a number.
+size_t Revealed(float clock, float duration, size_t length)
+{
+    if (!(clock < duration) || !(duration > 0))
+        return length;
+    return std::min(length, static_cast<size_t>(static_cast<float>(length) * (clock / duration)));
+}
+
 } // namespace
 
 std::string FormatCutsceneText(std::string text, int width)
@@ -194,7 +204,6 @@ void CutSceneTask::Update(float dt)
             _PlayPageSound(pages[pageIndex]);
         return;
     }
-    const float length = static_cast<float>(page.text.size());
     // An empty waiting page has nothing to reveal: it is complete at once.
     if (page.revealDuration <= 0.0f) {
         pageClock += dt;
@@ -202,9 +211,9 @@ void CutSceneTask::Update(float dt)
             textComplete = true;
         return;
     }
-    const long before = static_cast<long>(pageClock / page.revealDuration * length);
+    const size_t before = Revealed(pageClock, page.revealDuration, page.text.size());
     pageClock += dt;
-    const long after = static_cast<long>(pageClock / page.revealDuration * length);
+    const size_t after = Revealed(pageClock, page.revealDuration, page.text.size());
     if (pageClock > page.revealDuration)
         textComplete = true;
     if (before != after && !textComplete && clickSound)
@@ -233,10 +242,7 @@ void CutSceneTask::Draw()
                            static_cast<float>(w - 1), static_cast<float>(h - 1), 0.0f, 1.0f, 0.0f, 1.0f);
     }
     if (!page.text.empty()) {
-        const size_t length = page.text.size();
-        size_t shown = length;
-        if (!(pageClock > page.revealDuration || textComplete) && page.revealDuration > 0)
-            shown = std::min(length, static_cast<size_t>(length * (pageClock / page.revealDuration)));
+        const size_t shown = textComplete ? page.text.size() : Revealed(pageClock, page.revealDuration, page.text.size());
         graphics->DrawText(page.text.substr(0, shown), static_cast<float>(c - 300), 65.0f, braxVector(1, 1, 1, 1), 0);
     }
     if (page.time == 0.0f && textComplete) {

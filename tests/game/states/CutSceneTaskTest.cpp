@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 using namespace braxGame;
 
@@ -162,4 +163,28 @@ TEST(CutScene, EmptyWaitingPagesAndOddPicturesAreSafe)
     EXPECT_NE(std::find(f.graphics.Calls().begin(), f.graphics.Calls().end(),
                         "DrawRect(T2, 81, 1, 478, 478, 0, 1, 0, 1)"),
               f.graphics.Calls().end());
+}
+
+// A page timed at the smallest time a float holds: its text is whole at once, without a click,
+// and the page goes on in the next frame.
+TEST(CutScene, PagesOfAlmostNoTimeShowTheirTextAtOnce)
+{
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    CutsceneFixture f(CutsceneFile({{tiny, "", ""}, {tiny, "abc", ""}, {1.0f, "end", ""}}));
+    for (const char* text : {"", "abc"}) {
+        f.Frame(0.5f);
+        f.graphics.ClearCalls();
+        f.task.Draw();
+        if (*text) {
+            EXPECT_NE(std::find(f.graphics.Calls().begin(), f.graphics.Calls().end(),
+                                "DrawText(\"" + std::string(text) + "\", 20, 65, (1, 1, 1, 1), 0)"),
+                      f.graphics.Calls().end());
+        }
+        f.Frame(0.5f); // the page's time is up
+    }
+    f.graphics.ClearCalls();
+    f.task.Draw();
+    EXPECT_NE(std::find(f.graphics.Calls().begin(), f.graphics.Calls().end(), "DrawText(\"\", 20, 65, (1, 1, 1, 1), 0)"),
+              f.graphics.Calls().end());
+    EXPECT_EQ(f.Clicks(), 0);
 }
