@@ -39,12 +39,15 @@ const int MINIMUM_HEIGHT = 480;
 // Above this a window or frame buffer would only fail to allocate.
 const int MAXIMUM_SIZE = 16384;
 
-int ClampSize(int value, int minimum, const char* key)
+// The warning quotes the setting as the file has it: what it was read as may be far from that
+// ("abc" reads as 0, "1e3" as 1).
+int ClampSize(const Config& config, const char* key, int minimum)
 {
+    const int value = config.GetInt(key);
     const int clamped = std::max(minimum, std::min(MAXIMUM_SIZE, value));
     if (clamped != value)
-        Log(std::string("Application::Application() :  Warning, ") + key + " " + std::to_string(value) +
-            " out of range, using " + std::to_string(clamped));
+        Log(std::string("Application::Application() :  Warning, ") + key + " \"" + config.GetString(key) +
+            "\" out of range, using " + std::to_string(clamped));
     return clamped;
 }
 
@@ -55,8 +58,8 @@ Application::Application() : config("config.ini"), context(NewGameProgress())
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     _SetDefaults();
 
-    const int width = ClampSize(config.GetInt("screen_width"), MINIMUM_WIDTH, "screen_width");
-    const int height = ClampSize(config.GetInt("screen_height"), MINIMUM_HEIGHT, "screen_height");
+    const int width = ClampSize(config, "screen_width", MINIMUM_WIDTH);
+    const int height = ClampSize(config, "screen_height", MINIMUM_HEIGHT);
     const bool fullscreen = config.GetInt("screen_windowed") == 0;
     const bool vsync = config.GetInt("graphics_vsync") != 0;
     const std::string rendererName = config.GetString("graphics_renderer_s");

@@ -186,25 +186,33 @@ TEST_F(ApplicationTest, RendererRowSetsTheWindowFlags)
     }
 }
 
+// The warning quotes the setting as written, not the number it was read as.
 TEST_F(ApplicationTest, AbsurdScreenSizesAreClampedWithALogLine)
 {
-    const struct { const char* config; int width, height; bool logged; } cases[] = {
-        {"screen_width 1024 screen_height 768", 1024, 768, false},
-        {"screen_width 640 screen_height 480", 640, 480, false},
-        {"screen_width 16384 screen_height 16384", 16384, 16384, false},
-        {"screen_width 0 screen_height 0", 640, 480, true},
-        {"screen_width -800 screen_height -1", 640, 480, true},
-        {"screen_width 639 screen_height 479", 640, 480, true},
-        {"screen_width 100000 screen_height 16385", 16384, 16384, true},
-        {"screen_width 99999999999 screen_height -99999999999", 16384, 480, true},
-        {"screen_width abc screen_height", 640, 480, true},
+    const struct { const char* config; int width, height; const char* logged; } cases[] = {
+        {"screen_width 1024 screen_height 768", 1024, 768, nullptr},
+        {"screen_width 640 screen_height 480", 640, 480, nullptr},
+        {"screen_width 16384 screen_height 16384", 16384, 16384, nullptr},
+        {"screen_width 0 screen_height 0", 640, 480, "screen_height \"0\" out of range, using 480"},
+        {"screen_width -800 screen_height -1", 640, 480, "screen_width \"-800\" out of range, using 640"},
+        {"screen_width 639 screen_height 479", 640, 480, "screen_height \"479\" out of range, using 480"},
+        {"screen_width 100000 screen_height 16385", 16384, 16384, "screen_width \"100000\" out of range, using 16384"},
+        {"screen_width 99999999999 screen_height -99999999999", 16384, 480,
+         "screen_width \"99999999999\" out of range, using 16384"},
+        {"screen_width abc screen_height 1e3", 640, 480, "screen_width \"abc\" out of range, using 640"},
+        {"screen_width 800 screen_height 1e3", 800, 480, "screen_height \"1e3\" out of range, using 480"},
+        {"screen_width 800 screen_height", 800, 480, "screen_height \"\" out of range, using 480"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.config);
         ASSERT_NO_FATAL_FAILURE(Start(c.config));
         EXPECT_EQ(window->GetWidth(), c.width);
         EXPECT_EQ(window->GetHeight(), c.height);
-        EXPECT_EQ(LogText().find("out of range") != std::string::npos, c.logged);
+        if (c.logged)
+            EXPECT_NE(LogText().find(std::string("Application::Application() :  Warning, ") + c.logged),
+                      std::string::npos) << LogText();
+        else
+            EXPECT_EQ(LogText().find("out of range"), std::string::npos) << LogText();
         app.reset();
         std::filesystem::remove("Log.txt");
     }
