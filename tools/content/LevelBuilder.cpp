@@ -1,4 +1,5 @@
 #include "tools/content/LevelBuilder.h"
+#include "game/world/SceneBatch.h"
 
 #include <lua.hpp>
 
@@ -92,6 +93,7 @@ private:
     std::map<char, Legend> legend;
     std::map<std::string, std::string> dialogs;
     std::map<std::pair<std::string, std::string>, int32_t> materials;
+    std::map<int32_t, int64_t> materialVertices;
     std::set<std::string> embedded;
 };
 
@@ -230,6 +232,14 @@ bool LevelSource::_Quad(const std::string& picture, int line, const SceneVertex 
     SceneMeshRecord mesh;
     if (!_Material(picture, line, mesh.material))
         return false;
+    // The game draws each material from one batch with 16-bit indices: the square that takes one
+    // past that is named, where the whole scene's check could only name the material.
+    int64_t& vertices = materialVertices[mesh.material];
+    vertices += 4;
+    if (vertices > BATCH_VERTEX_LIMIT)
+        return error.Fail(file, line, "the squares of picture \"" + picture + "\" hold more than the " +
+                                          std::to_string(BATCH_VERTEX_LIMIT) +
+                                          " vertices one draw can index: give some of them another picture");
     const float lightU[4] = {0, 0, 1, 1}, lightV[4] = {1, 0, 0, 1};
     for (int i = 0; i < 4; ++i) {
         SceneVertex v = corners[i];

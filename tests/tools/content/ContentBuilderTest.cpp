@@ -337,6 +337,31 @@ TEST(ContentBuilder, RefusesBrokenLevelsAndScriptsNamingFileAndLine)
         ExpectRefused(c);
 }
 
+// One draw indexes 65,536 vertices of a picture: a map row that takes a picture's squares past
+// that is refused at its line.
+TEST(ContentBuilder, RefusesAMapRowPastWhatOneDrawIndexesNamingItsLine)
+{
+    ScratchDir dir;
+    fs::copy(ZINDREL_CONTENT_DIR, dir.Path() + "/content", fs::copy_options::recursive);
+    const fs::path file = fs::path(dir.Path()) / "content/levels/zindrel_0.level";
+    std::string text = ReadText(file);
+    const std::string lastRow = "  ##########BBBBBB#\n";
+    const size_t at = text.find(lastRow);
+    ASSERT_NE(at, std::string::npos);
+    // A corridor whose squares each have a wall of 4 vertices on either side.
+    text.insert(at + lastRow.size(), "  " + std::string(65536 / 8 + 1, '.') + "\n");
+    std::ofstream(file, std::ios::binary) << text;
+
+    ContentError error;
+    BuildSummary summary;
+    ASSERT_FALSE(BuildContent(dir.Path() + "/content", dir.Path() + "/out", error, summary));
+    EXPECT_NE(error.Text().find("zindrel_0.level"), std::string::npos) << error.Text();
+    EXPECT_EQ(error.line, LineOf(text, at + lastRow.size())) << error.Text();
+    EXPECT_NE(error.message.find("\"brick_wall\" hold more than the 65536 vertices one draw can index"),
+              std::string::npos)
+        << error.Text();
+}
+
 TEST(ContentBuilder, RefusesBrokenPicturesSoundsAndCutscenes)
 {
     const BrokenCase cases[] = {
