@@ -112,6 +112,17 @@ braxVector PointFromAngles(braxVector origin, float pitch, float yaw, float dist
                       1.0f);
 }
 
+int TruncateWithin(double value, int low, int high)
+{
+    if (std::isnan(value))
+        value = 0;
+    if (value <= low)
+        return low;
+    if (value >= high)
+        return high;
+    return static_cast<int>(value);
+}
+
 namespace {
 
 float _UnitFromDrawn(int drawn)

@@ -54,6 +54,11 @@ float PlaneDistance(braxVector plane, braxVector p);
 // (1, 0, 0) for a view straight up or down, which has none.
 braxVector HorizontalRight(braxVector view);
 
+// value truncated toward zero and kept within [low, high]; not a number gives 0 kept within them.
+// Game figures computed in float become whole numbers through this, so that no result is ever
+// out of an int's range.
+int TruncateWithin(double value, int low, int high);
+
 // Where game rules draw their random numbers from: std::rand in play; tests pin a sequence.
 using RandomSource = std::function<int()>;
 

@@ -50,7 +50,7 @@ bool _ReadRuns(BinaryReader& in, const std::vector<uint32_t>& palette, std::vect
 // Palette count, palette, width, height and indices. False (reader marked failed) when a count or
 // size is negative, more than the bytes left, or an index points past the palette.
 bool _ReadImage(BinaryReader& in, PaletteImage& image, PaletteIndices encoding = PaletteIndices::Raw,
-                uint64_t* pixelsLeft = nullptr)
+                PixelBudget* budget = nullptr)
 {
     const int32_t paletteCount = in.I32();
     if (!in.Ok() || paletteCount < 0 || !in.Fits(static_cast<uint64_t>(paletteCount), PALETTE_COLOUR_BYTES)) {
@@ -70,12 +70,18 @@ bool _ReadImage(BinaryReader& in, PaletteImage& image, PaletteIndices encoding =
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     const bool fits =
         encoding == PaletteIndices::Raw ? in.Fits(pixels, PALETTE_INDEX_BYTES) : pixels <= MAX_RUN_LENGTH_PIXELS;
-    if (!fits || (pixelsLeft && pixels > *pixelsLeft)) {
+    if (!fits) {
         in.Fail();
         return false;
     }
-    if (pixelsLeft)
-        *pixelsLeft -= pixels;
+    if (budget) {
+        if (pixels > budget->left) {
+            budget->exceeded = true;
+            in.Fail();
+            return false;
+        }
+        budget->left -= pixels;
+    }
 
     image.width = width;
     image.height = height;
@@ -156,11 +162,11 @@ Texture* ReadEmbeddedTexture(Graphics* graphics, BinaryReader& in, const std::st
 }
 
 bool ReadPalettePicture(Graphics* graphics, BinaryReader& in, PaletteIndices encoding, bool buildMipmaps,
-                        Texture*& texture, const std::string& source, uint64_t* pixelsLeft)
+                        Texture*& texture, const std::string& source, PixelBudget* budget)
 {
     texture = nullptr;
     PaletteImage image;
-    if (!_ReadImage(in, image, encoding, pixelsLeft))
+    if (!_ReadImage(in, image, encoding, budget))
         return false;
     texture = _MakeTexture(graphics, image, buildMipmaps, source);
     return true;

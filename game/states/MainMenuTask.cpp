@@ -85,11 +85,11 @@ bool MainMenuTask::HandleInput(float, Input* input)
     if (newGameButton->activated)
         easyButton->visible = normalButton->visible = hardButton->visible = true;
     if (easyButton->activated)
-        _StartNewGame(0.5f);
+        _StartNewGame(GameProgress::EASIEST_DIFFICULTY);
     else if (normalButton->activated)
         _StartNewGame(1.0f);
     else if (hardButton->activated)
-        _StartNewGame(2.0f);
+        _StartNewGame(GameProgress::HARDEST_DIFFICULTY);
     else if (continueButton->activated) {
         // Only a usable save continues: a foreign or damaged one would be overwritten by the first
         // level's save of a new game, so the menu stays and the log says why.

@@ -292,7 +292,8 @@ void Actor::TakeDamage(Actor* from, int amount)
     if (manager && manager->difficulty > 0)
         multiplier = isPlayer ? manager->difficulty : 1.0f / manager->difficulty;
     if ((!from || from == this || from->team != team) && !invulnerable)
-        health = static_cast<int>(static_cast<float>(health) - static_cast<float>(amount) * multiplier);
+        health = TruncateWithin(static_cast<float>(health) - static_cast<float>(amount) * multiplier, -HEALTH_LIMIT,
+                                HEALTH_LIMIT);
     if (health < 1 && entity)
         entity->active = false;
     hurtTimer = 0.1f;

@@ -26,6 +26,11 @@ enum ActorState {
     STATE_DEAD = 8,
 };
 
+// Damage, pick-ups and scripts keep every health they set within plus or minus this: far above any
+// health the game hands out, and low enough that a float holds every whole number up to it, so
+// health computed in float loses nothing.
+const int HEALTH_LIMIT = 1000000;
+
 // One character of a level: the player or a computer-controlled person or creature. An actor
 // owns only its texts and lists: its sounds belong to the sound player, its body to the
 // collision world.

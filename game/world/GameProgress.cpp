@@ -3,8 +3,10 @@
 #include "engine/BinaryWriter.h"
 #include "engine/Helpers.h"
 #include "engine/Log.h"
+#include "game/world/Actor.h"
 #include "game/world/SaveFormat.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace braxGame {
@@ -85,6 +87,27 @@ bool ReadBits(BinaryReader& in, std::vector<bool>& bits)
     for (int32_t i = 0; i < count; ++i)
         bits.push_back(in.I8() > 0);
     return in.Ok();
+}
+
+// No walk or fall reaches this far from the origin (ten years of falling stay short of it), and
+// within it the squared distance between two points is still a float.
+const float WORLD_COORDINATE_LIMIT = 1e18f;
+
+bool InWorld(const braxVector& p)
+{
+    for (float coordinate : {p.x, p.y, p.z})
+        if (!(std::fabs(coordinate) <= WORLD_COORDINATE_LIMIT))
+            return false;
+    return true;
+}
+
+// What the game can hold for the player: a save with anything else was not written by it. Any
+// health of 0 or less is a dead player of an older save, which the level entry mends.
+bool PlayerPossible(const GameProgress& p)
+{
+    return p.health <= HEALTH_LIMIT && InWorld(p.position) &&
+           std::isfinite(p.orientation.x) && std::isfinite(p.orientation.y) &&
+           p.difficulty >= GameProgress::EASIEST_DIFFICULTY && p.difficulty <= GameProgress::HARDEST_DIFFICULTY;
 }
 
 braxVector ReadVector3(BinaryReader& in)
@@ -185,7 +208,7 @@ GameProgress::LoadResult GameProgress::Load()
     loaded.orientation.y = in.F32();
     loaded.difficulty = in.F32();
     loaded.poseSaved = true;
-    good = good && in.Ok() && ReadBits(in, loaded.ownedWeapons);
+    good = good && in.Ok() && PlayerPossible(loaded) && ReadBits(in, loaded.ownedWeapons);
     loaded.currentWeapon = in.I32();
     int32_t count = 0;
     good = good && ReadCount(in, 4, count);

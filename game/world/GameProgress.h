@@ -29,7 +29,9 @@ public:
     bool Save();
     enum LoadResult { LOAD_OK, LOAD_MISSING, LOAD_REFUSED };
     // Reads Save\save_0.Save. A missing, foreign, outdated or damaged file is logged and leaves the
-    // record of a new game; a half-read file never reaches the record.
+    // record of a new game; a half-read file never reaches the record. A player no game can hold
+    // is refused the same way: health above the actors' limit, a pose that is not a number or is
+    // out of reach, a difficulty the menu does not offer.
     LoadResult Load();
 
     std::string sceneFile;
@@ -49,6 +51,9 @@ public:
     float difficulty = 1.0f;
 
     static constexpr int START_HEALTH = 100; // a new game's, and what a dead player's record gets back
+    // The main menu's easiest and hardest choices; a save holds one of its choices.
+    static constexpr float EASIEST_DIFFICULTY = 0.5f;
+    static constexpr float HARDEST_DIFFICULTY = 2.0f;
     static std::string SavePath();
 
 private:

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/TextureFile.h"
 #include "game/world/GameProgress.h"
 #include "game/world/SceneFormat.h"
 #include "game/world/SceneInteractionDelegate.h"
@@ -132,11 +133,15 @@ bool Scene::_ReadSceneFile(Graphics* graphics, const std::string& path)
     }
     if (!_ReadCount(in, SCENE_MATERIAL_BYTES_AT_LEAST, count))
         return damaged();
-    uint64_t picturePixelsLeft = LEVEL_PICTURE_PIXELS;
+    PixelBudget pictures{LEVEL_PICTURE_PIXELS};
     for (int32_t i = 0; i < count; ++i) {
         SceneMaterial material;
-        if (!ReadSceneMaterial(in, graphics, textureCache, material, path, picturePixelsLeft))
+        if (!ReadSceneMaterial(in, graphics, textureCache, material, path, pictures)) {
+            if (pictures.exceeded)
+                Log("Scene::LoadScene() : (Error) the pictures of material " + std::to_string(i) + " go past the " +
+                    std::to_string(LEVEL_PICTURE_PIXELS) + " picture pixels one level may hold");
             return damaged();
+        }
         materials.push_back(material);
     }
     const std::vector<int64_t> batchVertices = MaterialVertexCounts(materials.size(), meshes);
@@ -403,7 +408,7 @@ void Scene::_UpdateProps(float dt, SceneInteractionDelegate* weapons)
             if (healthTaken) {
                 const float health = std::min(static_cast<float>(player->health) + static_cast<float>(prop.amount),
                                               static_cast<float>(player->maximumHealth));
-                player->health = static_cast<int>(health);
+                player->health = TruncateWithin(health, -HEALTH_LIMIT, HEALTH_LIMIT);
             }
             if (weaponTaken && weaponPickupSound)
                 weaponPickupSound->Play2D(false, true);

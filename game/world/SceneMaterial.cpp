@@ -18,7 +18,7 @@ bool _FlagSet(BinaryReader& in)
 // Only the modes that name an index encoding (raw, runs) say how an embedded picture is stored;
 // with any other the record can't be read on.
 bool _ReadSlot(BinaryReader& in, Graphics* graphics, TextureCache& cache, const std::string& name,
-               PaletteIndices encoding, bool buildMipmaps, const std::string& source, uint64_t& pixelsLeft,
+               PaletteIndices encoding, bool buildMipmaps, const std::string& source, PixelBudget& pictures,
                Texture*& texture)
 {
     texture = nullptr;
@@ -30,7 +30,7 @@ bool _ReadSlot(BinaryReader& in, Graphics* graphics, TextureCache& cache, const 
         in.Fail();
         return false;
     }
-    if (!ReadPalettePicture(graphics, in, encoding, buildMipmaps, texture, source, &pixelsLeft))
+    if (!ReadPalettePicture(graphics, in, encoding, buildMipmaps, texture, source, &pictures))
         return false;
     if (texture)
         cache.Add(name, texture);
@@ -54,12 +54,12 @@ Texture* TextureCache::Find(const std::string& name) const
 }
 
 bool ReadSceneMaterial(BinaryReader& in, Graphics* graphics, TextureCache& cache, SceneMaterial& material,
-                       const std::string& source, uint64_t& picturePixelsLeft)
+                       const std::string& source, PixelBudget& pictures)
 {
     material = SceneMaterial();
     material.id = in.I32();
     material.textureName = ReadString8(in);
-    if (!_ReadSlot(in, graphics, cache, material.textureName, PaletteIndices::Raw, true, source, picturePixelsLeft,
+    if (!_ReadSlot(in, graphics, cache, material.textureName, PaletteIndices::Raw, true, source, pictures,
                    material.baseTexture))
         return false;
 
@@ -68,7 +68,7 @@ bool ReadSceneMaterial(BinaryReader& in, Graphics* graphics, TextureCache& cache
         return in.Ok();
     material.secondTextureName = ReadString8(in);
     return _ReadSlot(in, graphics, cache, material.secondTextureName, static_cast<PaletteIndices>(secondMode), false,
-                     source, picturePixelsLeft, material.secondTexture);
+                     source, pictures, material.secondTexture);
 }
 
 } // namespace braxGame

@@ -9,6 +9,7 @@ namespace braxGame {
 class BinaryReader;
 class Graphics;
 class Texture;
+struct PixelBudget;
 
 // One material of a level. Its textures belong to the level's texture cache.
 struct SceneMaterial {
@@ -44,9 +45,9 @@ const uint64_t LEVEL_PICTURE_PIXELS = 4ull * 4096 * 4096;
 // Reads one material record of a level file. An embedded picture becomes a texture of the cache
 // (the base picture with mipmaps, the second without); a named one is taken from the cache, so
 // only an earlier material can share its picture. False, with the reader failed, when the record
-// doesn't fit its bytes or its pictures more than the pixels left; source names the file for the
-// device's log lines.
+// doesn't fit its bytes or its pictures more than the pixels left (the budget then says so);
+// source names the file for the device's log lines.
 bool ReadSceneMaterial(BinaryReader& in, Graphics* graphics, TextureCache& cache, SceneMaterial& material,
-                       const std::string& source, uint64_t& picturePixelsLeft);
+                       const std::string& source, PixelBudget& pictures);
 
 } // namespace braxGame

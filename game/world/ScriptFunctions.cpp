@@ -11,6 +11,8 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 namespace braxGame {
@@ -95,6 +97,13 @@ SceneObject* _PropAt(lua_Integer index)
     return &scene->GetProps()[static_cast<size_t>(index)];
 }
 
+// A script's integer (64 bits) as an int no further than the bounds: a huge value must not wrap
+// round to a small one.
+int _Within(lua_Integer value, lua_Integer low, lua_Integer high)
+{
+    return static_cast<int>(std::max(low, std::min(high, value)));
+}
+
 braxVector _CheckPoint(lua_State* state, int first)
 {
     const float x = static_cast<float>(luaL_checknumber(state, first));
@@ -146,7 +155,7 @@ int Lua_SetActorHealth(lua_State* state)
     Actor* actor = _ActorAt(luaL_checkinteger(state, 1));
     const lua_Integer health = luaL_checkinteger(state, 2);
     if (actor)
-        actor->health = static_cast<int>(health);
+        actor->health = _Within(health, -HEALTH_LIMIT, HEALTH_LIMIT);
     return 0;
 }
 
@@ -300,7 +309,7 @@ int Lua_CreateProjectile(lua_State* state)
     const Actor* owner = _ActorAt(luaL_checkinteger(state, 9));
     if (scriptWorld.weapons)
         scriptWorld.weapons->CreateProjectile(static_cast<int>(projectile), owner ? owner->id : -1, p, d,
-                                              static_cast<int>(value));
+                                              _Within(value, INT_MIN, INT_MAX));
     return 0;
 }
 

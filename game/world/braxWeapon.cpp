@@ -13,6 +13,7 @@
 #include "sound/Sound.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -302,7 +303,7 @@ void braxWeapon::_DamageActors(const ExplosionDef& explosion, braxVector positio
             actor.TurnTowards(position);
             continue;
         }
-        actor.TakeDamage(owner, static_cast<int>((1 - dist / radius) * damage));
+        actor.TakeDamage(owner, TruncateWithin((1 - dist / radius) * damage, INT_MIN, INT_MAX));
         const int decal = GetExplosionDecal(actor.bloodType < 0 ? -2 : actor.bloodType);
         // At the blast's centre there is no blast line: the splashes take only their deviation.
         const braxVector line = Normalize(d);

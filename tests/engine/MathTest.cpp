@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -113,6 +114,18 @@ TEST(Math, RandomUnitStepsOfAHundredth)
     v.Randomize();
     EXPECT_EQ(v.w, 1.0f);
     EXPECT_LE(v.x, 0.99f + 1e-6f);
+}
+
+TEST(Math, TruncateWithinNeverLeavesItsRange)
+{
+    const float big = static_cast<float>(INT_MAX); // 2^31: one past the largest int
+    const struct { double value; int low, high, result; } cases[] = {
+        {9.5, -100, 100, 9},       {-9.5, -100, 100, -9},     {big, INT_MIN, INT_MAX, INT_MAX},
+        {-big - 1e9, INT_MIN, INT_MAX, INT_MIN}, {1e40, -5, 5, 5}, {-HUGE_VAL, -5, 5, -5},
+        {NAN, -5, 5, 0},           {NAN, 1, 5, 1},            {100.75, -100, 100, 100},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TruncateWithin(c.value, c.low, c.high), c.result) << c.value;
 }
 
 TEST(Math, PointDivideAndHorizontalLength)

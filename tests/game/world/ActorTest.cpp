@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -55,6 +56,30 @@ TEST_F(ActorFixture, DamageFollowsDifficultyAndTeams)
     actor.TakeDamage(&enemy, 4);
     EXPECT_EQ(8, actor.health);
     EXPECT_FALSE(actor.hurt);
+}
+
+// Damage whose figure leaves an int's range (a huge hit, a huge heal, a high difficulty) ends at
+// the health limit instead of wrapping round.
+TEST_F(ActorFixture, DamageKeepsHealthWithinItsLimit)
+{
+    ActorManager manager(nullptr);
+    actor.manager = &manager;
+    actor.isPlayer = true;
+    const struct {
+        int health, amount;
+        float difficulty;
+        int result;
+    } cases[] = {
+        {100, INT_MAX, 2.0f, -HEALTH_LIMIT},       {HEALTH_LIMIT, INT_MIN, 2.0f, HEALTH_LIMIT},
+        {100, 1, 1e30f, -HEALTH_LIMIT},            {-HEALTH_LIMIT, 1, 1.0f, -HEALTH_LIMIT},
+        {HEALTH_LIMIT, 1, 1.0f, HEALTH_LIMIT - 1}, {100, -50, 1.0f, 150},
+    };
+    for (const auto& c : cases) {
+        actor.health = c.health;
+        manager.difficulty = c.difficulty;
+        actor.TakeDamage(nullptr, c.amount);
+        EXPECT_EQ(c.result, actor.health) << c.health << " " << c.amount << " " << c.difficulty;
+    }
 }
 
 TEST_F(ActorFixture, WalkingWithoutSpeedEndsAtOnce)

@@ -1,10 +1,13 @@
 #include "engine/BinaryWriter.h"
+#include "game/world/Actor.h"
 #include "game/world/GameProgress.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 using namespace braxGame;
@@ -152,6 +155,49 @@ TEST(GameProgress, BadFilesAreRefusedAndLeaveANewGame)
         EXPECT_TRUE(p.savedActors.empty()) << c.name;
         EXPECT_FALSE(p.poseSaved) << c.name;
         EXPECT_NE(dir.Read("Log.txt").find(std::string(c.log) + "\"Save\\save_0.Save\""), std::string::npos) << c.name;
+    }
+}
+
+// A player no game holds: the save is refused and kept, as a damaged one is; the bounds
+// themselves, and every figure the game can write, still load.
+TEST(GameProgress, APlayerNoGameHoldsIsRefusedAndTheFileKept)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        void (*change)(GameProgress&);
+        bool refused;
+    } cases[] = {
+        {"position not a number", [](GameProgress& p) { p.position.y = nan; }, true},
+        {"position infinite", [](GameProgress& p) { p.position.x = -inf; }, true},
+        {"position beyond reach", [](GameProgress& p) { p.position.z = 1e19f; }, true},
+        {"pitch not a number", [](GameProgress& p) { p.orientation.x = nan; }, true},
+        {"yaw infinite", [](GameProgress& p) { p.orientation.y = inf; }, true},
+        {"difficulty infinite", [](GameProgress& p) { p.difficulty = inf; }, true},
+        {"difficulty not a number", [](GameProgress& p) { p.difficulty = nan; }, true},
+        {"difficulty 0", [](GameProgress& p) { p.difficulty = 0; }, true},
+        {"difficulty 4", [](GameProgress& p) { p.difficulty = 4; }, true},
+        {"health of an int's top", [](GameProgress& p) { p.health = INT_MAX; }, true},
+        {"health past the limit", [](GameProgress& p) { p.health = HEALTH_LIMIT + 1; }, true},
+        {"health at the limit", [](GameProgress& p) { p.health = HEALTH_LIMIT; }, false},
+        {"dead, an older save", [](GameProgress& p) { p.health = INT_MIN; }, false}, // restored as new
+        {"easy", [](GameProgress& p) { p.difficulty = 0.5f; }, false},
+        {"hard", [](GameProgress& p) { p.difficulty = 2.0f; }, false},
+        {"a long fall", [](GameProgress& p) { p.position.y = -1e18f; }, false},
+        {"many turns", [](GameProgress& p) { p.orientation.y = -3e38f; }, false},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        GameProgress written = SampleProgress();
+        c.change(written);
+        ASSERT_TRUE(written.Save()) << c.name;
+        const std::string file = dir.Read("Save/save_0.Save");
+        GameProgress p = SampleProgress();
+        EXPECT_EQ(p.Load(), c.refused ? GameProgress::LOAD_REFUSED : GameProgress::LOAD_OK) << c.name;
+        EXPECT_EQ(p.poseSaved, !c.refused) << c.name;
+        EXPECT_EQ(dir.Read("Log.txt").find("Invalid Save file: \"Save\\save_0.Save\"") != std::string::npos, c.refused)
+            << c.name;
+        EXPECT_EQ(dir.Read("Save/save_0.Save"), file) << c.name;
     }
 }
 

@@ -134,6 +134,46 @@ TEST_F(ParticleFixture, SpawnQueueAndPoolHaveFixedRoom)
     EXPECT_FALSE(fresh.GetParticle(0).alive);
 }
 
+// A particle lives out its time: it dies in the first update that finds none left.
+TEST_F(ParticleFixture, AParticleDiesOnceItsLifetimeHasRunOut)
+{
+    ParticleSpawn spark;
+    spark.lifetime = 0.25f;
+    spark.velocity = braxVector(1, 0, 0, 1);
+    particles.QueueSpawn(spark);
+    for (int update = 1; update <= 3; ++update) { // 0.15, 0.05, then -0.05 left
+        Step();
+        EXPECT_TRUE(particles.GetParticle(0).alive) << update;
+    }
+    Step();
+    EXPECT_FALSE(particles.GetParticle(0).alive);
+    EXPECT_EQ(0.0f, particles.GetParticle(0).velocity.x);
+}
+
+// With every slot taken, spawns are dropped until a particle dies; its slot is the next one used.
+TEST_F(ParticleFixture, AFullPoolDropsSpawnsUntilASlotIsFree)
+{
+    ParticleSpawn spark;
+    for (int slot = 0; slot < ParticleManager::MAX_PARTICLES; ++slot) {
+        spark.lifetime = slot == 500 ? 0.15f : 10.0f;
+        particles.QueueSpawn(spark);
+    }
+    Step(); // all 1000 alive; slot 500 has 0.05 s left
+    spark.lifetime = 10;
+    spark.kind = 7;
+    particles.QueueSpawn(spark);
+    Step(); // dropped: no free slot; slot 500 runs out of time
+    Step(); // slot 500 dies
+    EXPECT_FALSE(particles.GetParticle(500).alive);
+    for (int slot = 0; slot < ParticleManager::MAX_PARTICLES; ++slot)
+        EXPECT_NE(7, particles.GetParticle(slot).kind) << slot;
+    spark.kind = 8;
+    particles.QueueSpawn(spark);
+    Step();
+    EXPECT_TRUE(particles.GetParticle(500).alive);
+    EXPECT_EQ(8, particles.GetParticle(500).kind);
+}
+
 TEST_F(ParticleFixture, TrailsQueuePuffsWhileTheirDistanceIsPositive)
 {
     ParticleSpawn rocket;

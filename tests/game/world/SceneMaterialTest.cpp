@@ -1,5 +1,6 @@
 #include "engine/BinaryReader.h"
 #include "engine/BinaryWriter.h"
+#include "engine/graphics/TextureFile.h"
 #include "game/world/SceneMaterial.h"
 #include "tests/support/RecordingGraphics.h"
 
@@ -50,8 +51,8 @@ Loaded Read(const BinaryWriter& w, RecordingGraphics* graphics, TextureCache& ca
 {
     BinaryReader in(w.Data());
     Loaded loaded;
-    uint64_t pixelsLeft = LEVEL_PICTURE_PIXELS;
-    loaded.ok = ReadSceneMaterial(in, graphics, cache, loaded.material, "Media\\level.braxScene", pixelsLeft);
+    PixelBudget pictures{LEVEL_PICTURE_PIXELS};
+    loaded.ok = ReadSceneMaterial(in, graphics, cache, loaded.material, "Media\\level.braxScene", pictures);
     return loaded;
 }
 
@@ -110,8 +111,8 @@ TEST(SceneMaterial, WithoutDeviceThePicturesAreReadPast)
     w.U32(0xDEFEC8EDu); // what follows the record
     BinaryReader in(w.Data());
     SceneMaterial material;
-    uint64_t pixelsLeft = LEVEL_PICTURE_PIXELS;
-    ASSERT_TRUE(ReadSceneMaterial(in, nullptr, cache, material, "level", pixelsLeft));
+    PixelBudget pictures{LEVEL_PICTURE_PIXELS};
+    ASSERT_TRUE(ReadSceneMaterial(in, nullptr, cache, material, "level", pictures));
     EXPECT_EQ(nullptr, material.baseTexture);
     EXPECT_EQ(0u, cache.Size());
     EXPECT_EQ(0xDEFEC8EDu, in.U32());

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -165,6 +166,8 @@ TEST_F(SceneFixture, PicturesPastTheLevelsBudgetAreRefused)
     dir.Write("over.braxScene", level(5));
     Scene over(2);
     EXPECT_FALSE(over.LoadScene(nullptr, "over.braxScene"));
+    EXPECT_NE(std::string::npos,
+              LogText().find("the pictures of material 4 go past the 67108864 picture pixels one level may hold"));
     EXPECT_NE(std::string::npos, LogText().find("Invalid Scene file: \"over.braxScene\""));
 }
 
@@ -212,6 +215,18 @@ TEST_F(SceneFixture, HealthIsPickedUpOncePerApproachAndOnlyWhenHurt)
     EXPECT_EQ(1, pickups.Fake(0)->plays);
     scene.Update(0.01f, &graphics, &weapons);
     EXPECT_EQ("", scene.GetPickupMessage());
+
+    // The most negative amount a props file can give leaves the health at its limit.
+    SceneObject& poison = scene.GetProps()[0];
+    poison.active = true;
+    poison.amount = INT_MIN;
+    player->health = -HEALTH_LIMIT;
+    scene.cameraPosition = braxVector(2, 1, 3, 1);
+    scene.Update(0.01f, &graphics, &weapons);
+    scene.cameraPosition = braxVector(2, 1, 0, 1);
+    scene.Update(0.01f, &graphics, &weapons);
+    EXPECT_FALSE(poison.active);
+    EXPECT_EQ(-HEALTH_LIMIT, player->health);
 }
 
 TEST_F(SceneFixture, DyingPropsExplodeWhenTheirCountdownIsUp)
@@ -389,6 +404,29 @@ TEST_F(ScriptFunctionsFixture, ActorFunctionsAnswerByListIndex)
 
     Run("SetActorPosition(0, 1, 2, 3) RemoveActor(5)");
     EXPECT_EQ(2, scene.GetActorManager().GetActor(0)->entity->position.y);
+}
+
+// A script's integers have 64 bits: a huge health or damage is held at its limit instead of
+// wrapping round to a small (or no) figure.
+TEST_F(ScriptFunctionsFixture, HugeHealthAndDamageFromScriptsStopAtTheirLimits)
+{
+    ASSERT_TRUE(LoadAll());
+    PlacePlayer(0, -5, 100);
+    const struct { const char* value; int health, damage; } cases[] = {
+        {"1099511627776", HEALTH_LIMIT, INT_MAX},                 // 2^40, which wrapped round to 0
+        {"-1099511627776", -HEALTH_LIMIT, INT_MIN},
+        {"4294967303", HEALTH_LIMIT, INT_MAX},                    // 2^32 + 7, which wrapped round to 7
+        {"9223372036854775807", HEALTH_LIMIT, INT_MAX},
+        {"1234", 1234, 1234},
+    };
+    for (const auto& c : cases) {
+        weapons.projectiles.clear();
+        Run(std::string("local v = ") + c.value + " SetActorHealth(1, v)"
+            "CreateProjectile(2, v, 0, 1, 0, 0, 0, 1, 0)");
+        EXPECT_EQ(c.health, scene.GetActorManager().GetActor(1)->health) << c.value;
+        ASSERT_EQ(1u, weapons.projectiles.size()) << c.value;
+        EXPECT_EQ(c.damage, weapons.projectiles[0].damage) << c.value;
+    }
 }
 
 TEST_F(ScriptFunctionsFixture, ScriptsChangeTheActorsAndPropsTheyName)

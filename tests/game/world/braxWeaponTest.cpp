@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -323,6 +324,18 @@ TEST_F(WeaponFixture, BlastsHurtByDistanceSpareTheShooterAndStopAtWalls)
     EXPECT_EQ(75, player.health);
     EXPECT_EQ(17, guard.health); // full reach and damage for others
     EXPECT_EQ(&player, guard.attacker);
+}
+
+// The largest damage a weapons file can give, at the blast's centre, is a full hit, not a figure
+// past an int's range.
+TEST_F(WeaponFixture, ABlastOfTheLargestDamageKills)
+{
+    ASSERT_TRUE(Load());
+    Actor& guard = AddActor(2, 0);
+    guard.team = 1;
+    weapon.explosions[1].damage = INT_MAX;
+    weapon.CreateExplosion(braxVector(2, 1, 0, 1), 1, 2, -1);
+    EXPECT_EQ(-HEALTH_LIMIT, guard.health);
 }
 
 TEST_F(WeaponFixture, BlastsBreakPropsInReachNearestFirst)
