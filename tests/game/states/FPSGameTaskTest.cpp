@@ -427,6 +427,7 @@ TEST_F(InGame, ALevelThatDoesNotLoadLeavesTheSaveAndLeadsToTheMainMenu)
         context->weaponsFile = "Media\\test.braxWeapons";
         Tasks()->pending = 0;
         Start();
+        ASSERT_TRUE(Playing());
         ASSERT_TRUE(task->GetWeapon()->GiveWeapon(1, 4)); // the shotgun, which the save must keep
         Tap(KEY_F5);
         const std::string goodSave = SaveFile();
