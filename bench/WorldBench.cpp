@@ -21,6 +21,7 @@
 
 #include "bench/FirstLevel.h"
 #include "engine/Application.h"
+#include "engine/Helpers.h"
 #include "game/world/ActorManager.h"
 #include "game/world/Scene.h"
 #include "game/world/ScriptManager.h"
@@ -176,13 +177,8 @@ void _BenchScripts()
 std::vector<int> _Numbers(const std::string& text)
 {
     std::vector<int> numbers;
-    for (size_t start = 0; start <= text.size();) {
-        const size_t comma = text.find(',', start);
-        numbers.push_back(std::atoi(text.substr(start, comma - start).c_str()));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
+    for (const std::string& part : SplitString(text, ','))
+        numbers.push_back(std::atoi(part.c_str()));
     return numbers;
 }
 
