@@ -10,10 +10,10 @@
 // actors keeps the ratio near the ratio of the actor counts.
 //
 // Scripts: each script run as a trigger runs it (run_script through lua_pcall), with and without
-// the count hook that enforces the budget; mean microseconds a run (best of five rounds) and the
-// hook's share. The scripts: the first level's every-update watch over 50 living actors, the
-// elder's dialogue event script (without its spawn and message), and a tight loop of 8 million
-// instructions (near the budget's whole size: the hook's worst case).
+// the count hook that enforces the budget; mean microseconds of processor time a run (best of
+// five rounds) and the hook's share. The scripts: the first level's every-update watch over 50
+// living actors, the elder's dialogue event script (without its spawn and message), and a tight
+// loop of 8 million instructions (near the budget's whole size: the hook's worst case).
 //
 // Run (native build): build/native/bench/world_bench [--actors 0,500,1000,2000] [--frames N]
 //                                                      [--warmup N] [--data DIR] [--scripts-only]
@@ -40,6 +40,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <time.h>
 #include <vector>
 
 using namespace braxGame;
@@ -114,26 +115,30 @@ void _BenchActors(const Options& options)
     }
 }
 
-// Mean seconds of one run of the state's run_script, best of five rounds of runs.
+// Seconds of processor time this thread has used: a shared machine's other work does not count.
+double _ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Processor seconds of one run of the state's run_script, averaged over the runs.
 double _TimeRuns(lua_State* state, bool hooked, int runs)
 {
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < runs; ++i) {
-            if (hooked)
-                ScriptBudget::Start(state);
-            else
-                lua_sethook(state, nullptr, 0, 0);
-            lua_getglobal(state, "run_script");
-            if (lua_pcall(state, 0, 0, 0) != LUA_OK) {
-                std::fprintf(stderr, "script failed: %s\n", lua_tostring(state, -1));
-                std::exit(1);
-            }
+    const double start = _ThreadSeconds();
+    for (int i = 0; i < runs; ++i) {
+        if (hooked)
+            ScriptBudget::Start(state);
+        else
+            lua_sethook(state, nullptr, 0, 0);
+        lua_getglobal(state, "run_script");
+        if (lua_pcall(state, 0, 0, 0) != LUA_OK) {
+            std::fprintf(stderr, "script failed: %s\n", lua_tostring(state, -1));
+            std::exit(1);
         }
-        best = std::min(best, _Seconds(start) / runs);
     }
-    return best;
+    return (_ThreadSeconds() - start) / runs;
 }
 
 void _BenchScripts()
@@ -165,8 +170,12 @@ void _BenchScripts()
     for (const auto& s : scripts) {
         Trigger trigger;
         trigger.CreateLuaState("bench", s.script, TRIGGER_EVERY_UPDATE, 0, braxVector(0, 0, 0, 1), 1);
-        const double plain = _TimeRuns(trigger.luaState, false, s.runs);
-        const double hooked = _TimeRuns(trigger.luaState, true, s.runs);
+        // Best of five rounds, the two kinds taking turns so that both meet the same moments.
+        double plain = 1e30, hooked = 1e30;
+        for (int round = 0; round < 5; ++round) {
+            plain = std::min(plain, _TimeRuns(trigger.luaState, false, s.runs));
+            hooked = std::min(hooked, _TimeRuns(trigger.luaState, true, s.runs));
+        }
         std::printf("%-28s %14.3f %14.3f %7.1f%%\n", s.name, plain * 1e6, hooked * 1e6,
                     (hooked / plain - 1) * 100);
         lua_close(trigger.luaState);
