@@ -186,6 +186,10 @@ void Collision::Update(float dt)
         for (std::unique_ptr<CollisionEntity>& other : entities) {
             if (other.get() == &e || !other->active || !other->solid)
                 continue;
+            // Every pair is tested, so the common miss is told first and cheaply: apart on x is
+            // no hit, with the very sums IntersectBoxes would compare.
+            if (!(boxMax.x > other->position.x - other->halfSize.x && other->position.x + other->halfSize.x > boxMin.x))
+                continue;
             const CollisionHit hit = IntersectBoxes(boxMin, boxMax, Subtract(other->position, other->halfSize),
                                                     Add(other->position, other->halfSize));
             if (!hit.hit)

@@ -1,6 +1,7 @@
 #include "game/world/Trigger.h"
 #include "engine/Log.h"
 #include "game/world/ActorManager.h"
+#include "game/world/ScriptBudget.h"
 #include "game/world/ScriptFunctions.h"
 #include "game/world/ScriptWorld.h"
 
@@ -42,7 +43,7 @@ void Trigger::CreateLuaState(const std::string& triggerName, const std::string& 
 {
     // A script that can't be run leaves the trigger its name, kind and place (an entry point still
     // places the player), but it never fires.
-    if (!script.empty() && !_Compile(script))
+    if (!script.empty() && !_Compile(triggerName, script))
         broken = true;
 
     name = triggerName;
@@ -55,7 +56,7 @@ void Trigger::CreateLuaState(const std::string& triggerName, const std::string& 
     boxMax = braxVector(position.x + size, position.y, position.z + size, 1);
 }
 
-bool Trigger::_Compile(const std::string& script)
+bool Trigger::_Compile(const std::string& triggerName, const std::string& script)
 {
     luaState = luaL_newstate();
     if (!luaState) {
@@ -72,6 +73,7 @@ bool Trigger::_Compile(const std::string& script)
     RegisterLuaGlobalValueFunctions(luaState);
     RegisterLuaWeaponFunctions(luaState);
     RegisterLuaPropFunctions(luaState);
+    ScriptBudget::Attach(luaState, triggerName);
 
     // The chunk is named by its own text, so error messages quote the script's first line.
     const char* text = script.c_str();
@@ -98,8 +100,13 @@ void Trigger::RunScript(int32_t actorIndex)
     lua_setglobal(luaState, "PlayerActorId");
 
     lua_getglobal(luaState, "run_script");
-    if (lua_pcall(luaState, 0, 0, 0) != LUA_OK)
-        _LogError(luaState, "Lua Runtime Error: ");
+    ScriptBudget::Start(luaState);
+    if (lua_pcall(luaState, 0, 0, 0) == LUA_OK)
+        return;
+    _LogError(luaState, "Lua Runtime Error: ");
+    // It would spend the whole budget again on every run.
+    if (ScriptBudget::Spent(luaState))
+        broken = true;
 }
 
 } // namespace braxGame

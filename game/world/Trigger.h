@@ -24,7 +24,8 @@ struct Trigger {
     // that does not compile is logged and leaves a broken trigger without a state.
     void CreateLuaState(const std::string& triggerName, const std::string& script, int32_t triggerKind,
                         uint8_t repeatByte, braxVector triggerPosition, float triggerSize);
-    // Sets fired and calls run_script with CurrentActorId = actorIndex; failures are logged.
+    // Sets fired and calls run_script with CurrentActorId = actorIndex; failures are logged. A run
+    // past its instruction budget is stopped and breaks the trigger.
     void RunScript(int32_t actorIndex);
     // Not broken, and not fired unless it repeats.
     bool MayFire() const { return !broken && (!fired || repeat); }
@@ -36,14 +37,14 @@ struct Trigger {
     float size = 1.0f;
     bool repeat = false; // re-arms when the camera leaves; always on for TRIGGER_EVERY_UPDATE
     bool fired = false;
-    bool broken = false; // its script did not compile: it never fires
+    bool broken = false; // its script did not compile, or a run was stopped by its budget: it never fires
     int32_t kind = TRIGGER_AREA;
     lua_State* luaState = nullptr;
 
 private:
     // A new state with the libraries and script functions holding the script as run_script; false
     // (logged, no state left) when it can't be made or the script doesn't compile.
-    bool _Compile(const std::string& script);
+    bool _Compile(const std::string& triggerName, const std::string& script);
 };
 
 } // namespace braxGame

@@ -34,7 +34,7 @@ std::string Arsenal()
 
 } // namespace
 
-std::string InGameSceneFile()
+SceneFile InGameLevel()
 {
     SceneFile level;
     level.meshes = {Floor(10)};
@@ -42,7 +42,12 @@ std::string InGameSceneFile()
     level.triggers = {TriggerAt("start", 0, braxVector(0, 0, 0, 1)), TriggerAt("door", 0, braxVector(3, 0, -4, 1)),
                       TriggerAt("hello", 2, braxVector(0, 0, 0, 1),
                                 "SetGlobalValue('hellos', tonumber(GetGlobalValue('hellos')) + 1)")};
-    return SceneFileBytes(level);
+    return level;
+}
+
+std::string InGameSceneFile()
+{
+    return SceneFileBytes(InGameLevel());
 }
 
 void InGame::SetUp()

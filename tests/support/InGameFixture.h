@@ -4,6 +4,7 @@
 #include "engine/Window_null.h"
 #include "game/states/FPSGameTask.h"
 #include "game/world/Actor.h"
+#include "tools/media/MediaFiles.h"
 #include "tests/support/RecordingGraphics.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScratchDir.h"
@@ -19,6 +20,7 @@
 // The level: a floor from -10 to 10 at y = 0; a talker 2 units ahead of the start point (the
 // player looks along +z); entry points "start" and "door"; the event "hello" counts its runs in
 // a global value.
+braxGame::SceneFile InGameLevel();
 // The bytes of that level's scene file.
 std::string InGameSceneFile();
 

@@ -151,6 +151,29 @@ TEST_F(InGame, PauseStopsTheWorldAndItsButtonsResumeSaveAndQuit)
     }
 }
 
+TEST_F(InGame, AScriptThatLoopsForeverIsStoppedOnceAndTheGameGoesOnAndQuits)
+{
+    SceneFile level = InGameLevel();
+    level.triggers.push_back(TriggerAt("spin", 3, braxVector(0, 0, 0, 1), "while true do end"));
+    dir.Write("Media/test.braxScene", SceneFileBytes(level));
+    Start();
+    Settle();
+    const std::string log = dir.Read("Log.txt");
+    EXPECT_EQ(log.find("Lua Runtime Error"), log.rfind("Lua Runtime Error")) << log;
+    EXPECT_TRUE(InLog("Lua Runtime Error: [string \"while true do end\"]:1: script of trigger \"spin\" stopped"));
+
+    const braxVector rest = task->Position();
+    for (int i = 0; i < 5; ++i)
+        Frame({KEY_S});
+    EXPECT_LT(task->Position().z, rest.z - 0.5f);
+    Tap(KEY_ESCAPE);
+    ASSERT_TRUE(task->MenuShown());
+    for (int i = 0; i < 3; ++i)
+        Tap(KEY_DOWN);
+    Tap(KEY_ENTER);
+    EXPECT_TRUE(Requested(TASK_MAINMENU));
+}
+
 TEST_F(InGame, OptionsApplyWritesTheInvertAndBackReturnsToThePause)
 {
     Start();

@@ -373,6 +373,26 @@ TEST(Collision, BodiesArePushedOutOfSolidBodies)
     }
 }
 
+TEST(Collision, ASliverOfOverlapPushesAndTouchingFacesDoNot)
+{
+    // A at the origin, B beside it on x, both half size 1; a 1/1024 sliver is exact in floats.
+    const float sliver = 1.0f / 1024;
+    const struct { float bX, aX; } cases[] = {
+        {2 - sliver, -sliver}, {-2 + sliver, sliver}, // overlapping on either side: pushed out
+        {2, 0}, {-2, 0},                              // faces touch: nothing
+    };
+    for (const auto& c : cases) {
+        Collision world(1);
+        world.Build();
+        CollisionEntity* a = world.GetEntity(world.AddEntity(Point(0, 0, 0), Point(1, 1, 1), "entity"));
+        CollisionEntity* b = world.GetEntity(world.AddEntity(Point(c.bX, 0, 0), Point(1, 1, 1), "prop"));
+        a->acceleration = b->acceleration = Point(0, 0, 0);
+        b->movable = false;
+        world.Update(1.0f / 60);
+        EXPECT_EQ(a->position.x, c.aX) << c.bX;
+    }
+}
+
 TEST(Collision, BoxPushStopsMotionIntoTheOtherBody)
 {
     Collision world(1);

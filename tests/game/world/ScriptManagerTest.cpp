@@ -312,3 +312,70 @@ TEST_F(ScriptManagerTest, DebugLogWritesItsTextAndReturnsItsLastArgument)
     EXPECT_EQ(Global(manager.Triggers()[0], "last"), "second");
     EXPECT_EQ(lua_gettop(manager.Triggers()[0].luaState), 0);
 }
+
+TEST_F(ScriptManagerTest, RunawayScriptsAreStoppedLoggedOnceAndSwitchedOffWhileTheOthersGoOn)
+{
+    // Loops that never end, also those that catch their own stop or hide in coroutines.
+    const char* loops[] = {
+        "while true do end",
+        "local function again() return again() end again()",
+        "while true do pcall(function() while true do end end) end",
+        "while true do xpcall(function() while true do end end, function(m) return m end) end",
+        "local co = coroutine.wrap(function() while true do coroutine.yield() end end) while true do co() end",
+        "while true do coroutine.wrap(function() for i = 1, 999 do end end)() end",
+        "while true do string.gsub('abc', '.', function() while true do end end) end",
+    };
+    // Every path that runs a trigger, in turn: an area entered, every update, a dialogue event.
+    const int kinds[] = {TRIGGER_AREA, TRIGGER_EVERY_UPDATE, TRIGGER_NAMED_EVENT};
+    for (size_t i = 0; i < sizeof loops / sizeof loops[0]; ++i) {
+        const char* loop = loops[i];
+        const int kind = kinds[i % 3];
+        ScratchDir dir;
+        ScriptManager manager;
+        manager.AddTrigger(MakeTrigger("loop", std::string("SetGlobalValue('before', 'yes') ") + loop, kind, 1));
+        manager.AddTrigger(MakeTrigger("", countRuns, TRIGGER_EVERY_UPDATE));
+        for (int frame = 0; frame < 3; ++frame) {
+            manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+            manager.FireEvent(0, "loop", braxVector(0, 0, 0, 1));
+            manager.UpdateAreaTriggers(braxVector(5, 0, 5, 1), braxVector(0, 0, 1, 0)); // leaves: re-arms
+        }
+        const std::string log = dir.Read("Log.txt");
+        const std::string stop = "script of trigger \"loop\" stopped: it ran past 10000000 instructions\r\n";
+        EXPECT_EQ(Count(log, "Lua Runtime Error: [string \""), 1) << loop << " kind " << kind << "\n" << log;
+        EXPECT_EQ(Count(log, stop), 1) << loop << " kind " << kind << "\n" << log;
+        EXPECT_EQ(Count(log, "\r\n"), 1) << log;
+        const Trigger& stopped = manager.Triggers()[0];
+        EXPECT_TRUE(stopped.fired);
+        EXPECT_FALSE(stopped.MayFire());
+        EXPECT_EQ(lua_gettop(stopped.luaState), 0);
+        EXPECT_EQ(manager.GetGlobalValue("before"), "yes");
+        EXPECT_EQ(Global(manager.Triggers()[1], "runs"), "9"); // every update and every event
+    }
+}
+
+TEST_F(ScriptManagerTest, EveryRunGetsTheWholeBudgetAgain)
+{
+    ScratchDir dir;
+    // Two instructions a step: 8 million of the budget's 10 million, on each of three runs.
+    Trigger trigger = MakeTrigger("long", "for i = 1, steps or 4000000 do last = i end", TRIGGER_EVERY_UPDATE);
+    for (int run = 0; run < 3; ++run)
+        trigger.RunScript(-1);
+    EXPECT_EQ(Global(trigger, "last"), "4000000");
+    EXPECT_FALSE(trigger.broken);
+    EXPECT_EQ(dir.Read("Log.txt"), "");
+
+    // A stopped state stays usable: its next run is counted from nothing again.
+    lua_pushinteger(trigger.luaState, 1000000000);
+    lua_setglobal(trigger.luaState, "steps");
+    trigger.RunScript(-1);
+    const int stoppedAt = std::stoi(Global(trigger, "last"));
+    EXPECT_GT(stoppedAt, 4990000);
+    EXPECT_LE(stoppedAt, 5000000);
+    EXPECT_TRUE(trigger.broken);
+    trigger.RunScript(-1);
+    EXPECT_EQ(std::stoi(Global(trigger, "last")), stoppedAt);
+    EXPECT_EQ(Count(dir.Read("Log.txt"), "ran past 10000000 instructions"), 2);
+    EXPECT_EQ(lua_gettop(trigger.luaState), 0);
+    ScriptManager owner; // closes the state
+    owner.AddTrigger(trigger);
+}
