@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <thread>
 
 using braxGame::WakeSignal;
@@ -56,6 +58,65 @@ TEST(WakeSignal, OneNotifyWakesEverySleeper)
     for (std::thread& t : sleepers)
         t.join();
     EXPECT_EQ(awake.load(), 4);
+}
+
+// Workers take units of work one at a time, each waking the next while more are left; the
+// producer hands units over in bursts with one NotifyOne each, now and then after a pause long
+// enough for every worker to sleep. A lost wake-up leaves units untaken: the watchdog, seeing no
+// progress for seconds where each unit takes microseconds, records it and wakes everybody so that
+// the test ends instead of hanging.
+TEST(WakeSignal, NotifyOneChainsLoseNoWakeUp)
+{
+    const int units = 20000;
+    std::atomic<int> posted{0}, taken{0};
+    std::atomic<bool> stop{false}, finished{false}, stalled{false};
+    WakeSignal work, done;
+    auto worker = [&] {
+        for (;;) {
+            work.Wait([&] { return taken.load() < posted.load() || stop.load(); });
+            if (stop.load())
+                return;
+            if (posted.load() - taken.load() > 1)
+                work.NotifyOne();
+            int unit = taken.load();
+            if (unit < posted.load() && taken.compare_exchange_strong(unit, unit + 1) && unit + 1 == units)
+                done.Notify();
+        }
+    };
+    std::thread workers[3] = {std::thread(worker), std::thread(worker), std::thread(worker)};
+    std::thread watchdog([&] {
+        int seen = -1, still = 0;
+        while (!finished.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const int now = taken.load();
+            still = now == seen ? still + 1 : 0;
+            seen = now;
+            if (still == 100) { // five seconds
+                stalled.store(true);
+                work.Notify();
+                done.Notify();
+                still = 0;
+            }
+        }
+    });
+    std::mt19937 random(5);
+    for (int sent = 0; sent < units;) {
+        const int burst = std::min(units - sent, 1 + static_cast<int>(random() % 8));
+        sent += burst;
+        posted.store(sent);
+        work.NotifyOne();
+        if (random() % 64 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    done.Wait([&] { return taken.load() == units; });
+    finished.store(true);
+    stop.store(true);
+    work.Notify();
+    for (std::thread& t : workers)
+        t.join();
+    watchdog.join();
+    EXPECT_EQ(taken.load(), units);
+    EXPECT_FALSE(stalled.load()) << "a wake-up was lost";
 }
 
 } // namespace
