@@ -34,8 +34,8 @@ public:
         }
     }
     // Wakes one sleeper, for signals whose sleepers all wait for the same kind of work and each
-    // wakes the next when it finds more than it can take. No system call while another woken
-    // sleeper has not checked the condition yet: it sees this change too.
+    // wakes the next when it finds more than it can take. No system call while a woken sleeper
+    // has not checked the condition yet: it sees this change too.
     void NotifyOne()
     {
         uint32_t seen = state.fetch_or(0, std::memory_order_acq_rel);
@@ -74,7 +74,11 @@ void WakeSignal::Wait(Ready ready)
         const bool done = ready();
         if (!done)
             WaitOnWord(epoch, seen);
-        state.fetch_sub(Sleeper, std::memory_order_acq_rel);
+        // Awake, or never asleep: the wake pending is this thread's, which checks again below (and
+        // a later NotifyOne can wake another sleeper).
+        uint32_t now = state.load(std::memory_order_relaxed);
+        while (!state.compare_exchange_weak(now, (now - Sleeper) & ~Pending, std::memory_order_acq_rel))
+            ;
         if (done || ready())
             return;
     }

@@ -38,11 +38,12 @@ struct PGLCommand {
 // smaller the slots, the less that is.
 class PGLCommandQueue {
 public:
-    static constexpr int Capacity = 256;
+    static constexpr int Capacity = 1024;
     static constexpr int MaxSlots = 32;
-    // Commands recorded before they are handed over together: a hand-over and its wake-up cost
-    // about as much as recording a small draw, and a batch of them is a few microseconds of work.
-    static constexpr int Batch = 16;
+    // Small draws recorded before they are handed over together: a hand-over that wakes a
+    // pipeline costs a system call, several small draws' worth, and a batch is still only tens of
+    // microseconds of the caller's time.
+    static constexpr int Batch = 64;
 
     // slotCount: 1 to MaxSlots.
     explicit PGLCommandQueue(int slotCount);

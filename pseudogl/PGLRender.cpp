@@ -345,14 +345,14 @@ int PGLRender::Draw(int kind, int start, int count)
 void PGLRender::_MakeRoomForCommand()
 {
     // The ring is full: its oldest command is run, and its set-ups made, before its entry is
-    // used again.
+    // used again. The caller waits for a few more at once rather than for each in turn.
     if (commands->Recorded() < PGLCommandQueue::Capacity)
         return;
     const uint64_t reused = commands->Recorded() - PGLCommandQueue::Capacity + 1;
     if (commands->IsRun(reused))
         _ReleaseSetUps(reused, false);
     if (setUpTail < reused)
-        _RunUntil(reused);
+        _RunUntil(reused + RoomMadeAtOnce);
 }
 
 void PGLRender::_ReleaseSetUps(uint64_t upTo, bool wait)

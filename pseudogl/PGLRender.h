@@ -31,6 +31,8 @@ public:
     // Draws of at most this many primitives are set up on the caller's thread as they are
     // recorded, so that only the slots they reach look at them, and are handed over in batches.
     static constexpr int SmallDraw = 8;
+    // Commands the caller waits for when the ring of commands is full.
+    static constexpr int RoomMadeAtOnce = PGLCommandQueue::Capacity / 16;
     // Bytes KeepUntilDrawn holds before it finishes the recorded draws to let them go.
     static constexpr size_t KeepLimit = 8u << 20;
     // KeepUntilDrawn copies into blocks of this size, reused from frame to frame.
