@@ -7,6 +7,7 @@
 #include <chrono>
 #include <random>
 #include <thread>
+#include <vector>
 
 using braxGame::WakeSignal;
 
@@ -61,13 +62,14 @@ TEST(WakeSignal, OneNotifyWakesEverySleeper)
 }
 
 // Workers take units of work one at a time, each waking the next while more are left; the
-// producer hands units over in bursts with one NotifyOne each, now and then after a pause long
-// enough for every worker to sleep. A lost wake-up leaves units untaken: the watchdog, seeing no
-// progress for seconds where each unit takes microseconds, records it and wakes everybody so that
-// the test ends instead of hanging.
-TEST(WakeSignal, NotifyOneChainsLoseNoWakeUp)
+// producer hands units over in bursts with one NotifyOne each and waits for each burst to be
+// taken, pausing about as long as the workers spin before they sleep, so that bursts come just as
+// they go to sleep. A lost wake-up leaves a burst untaken: the watchdog, seeing no progress for
+// seconds where a burst takes microseconds, records it and wakes everybody so that the test ends
+// instead of hanging. With one worker any lost wake-up stalls; with three the chain is used.
+void _HandOverBursts(int workerCount)
 {
-    const int units = 20000;
+    const int units = 10000;
     std::atomic<int> posted{0}, taken{0};
     std::atomic<bool> stop{false}, finished{false}, stalled{false};
     WakeSignal work, done;
@@ -79,11 +81,13 @@ TEST(WakeSignal, NotifyOneChainsLoseNoWakeUp)
             if (posted.load() - taken.load() > 1)
                 work.NotifyOne();
             int unit = taken.load();
-            if (unit < posted.load() && taken.compare_exchange_strong(unit, unit + 1) && unit + 1 == units)
+            if (unit < posted.load() && taken.compare_exchange_strong(unit, unit + 1) && unit + 1 == posted.load())
                 done.Notify();
         }
     };
-    std::thread workers[3] = {std::thread(worker), std::thread(worker), std::thread(worker)};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < workerCount; ++i)
+        workers.emplace_back(worker);
     std::thread watchdog([&] {
         int seen = -1, still = 0;
         while (!finished.load()) {
@@ -101,14 +105,14 @@ TEST(WakeSignal, NotifyOneChainsLoseNoWakeUp)
     });
     std::mt19937 random(5);
     for (int sent = 0; sent < units;) {
-        const int burst = std::min(units - sent, 1 + static_cast<int>(random() % 8));
-        sent += burst;
+        sent += std::min(units - sent, 1 + static_cast<int>(random() % 8));
         posted.store(sent);
         work.NotifyOne();
-        if (random() % 64 == 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        done.Wait([&] { return taken.load() == sent; });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 50);
+        while (std::chrono::steady_clock::now() < until)
+            ;
     }
-    done.Wait([&] { return taken.load() == units; });
     finished.store(true);
     stop.store(true);
     work.Notify();
@@ -116,7 +120,13 @@ TEST(WakeSignal, NotifyOneChainsLoseNoWakeUp)
         t.join();
     watchdog.join();
     EXPECT_EQ(taken.load(), units);
-    EXPECT_FALSE(stalled.load()) << "a wake-up was lost";
+    EXPECT_FALSE(stalled.load()) << "a wake-up was lost with " << workerCount << " workers";
+}
+
+TEST(WakeSignal, NotifyOneChainsLoseNoWakeUp)
+{
+    _HandOverBursts(1);
+    _HandOverBursts(3);
 }
 
 } // namespace
