@@ -74,13 +74,13 @@ public:
         Finish();
         return state.colourBuffer;
     }
-    size_t GetColourBufferSize() override { return _BufferBytes(); }
+    size_t GetColourBufferSize() override { return BufferBytes(state.width, state.height); }
     uint32_t* GetDepthBuffer() override
     {
         Finish();
         return state.depthBuffer;
     }
-    size_t GetDepthBufferSize() override { return _BufferBytes(); }
+    size_t GetDepthBufferSize() override { return BufferBytes(state.width, state.height); }
     int GetWidth() override { return state.width; }
     int GetHeight() override { return state.height; }
     int GetPitch() override { return state.pitch; }
@@ -89,6 +89,11 @@ public:
     int GetPipelineCount() const { return pipelineCount; }
     const PGLRenderState& GetState() const { return state; }
 
+    // Bytes of a buffer of width x height words (more than an int holds from 2^29 words on).
+    static size_t BufferBytes(int width, int height)
+    {
+        return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    }
     // Pipelines for a reported hardware thread count: at most 8, at least 1 (a report of 0
     // means the count is unknown, not that there is nothing to draw with).
     static int PipelineCountFor(unsigned hardwareThreads);
@@ -101,8 +106,7 @@ private:
     void _MakeRoomForCommand();
     // Whether the ring of set-ups has chunkCount chunks free, as far as setUpTail tells.
     bool _HasChunks(int chunkCount);
-    // width x height words, in bytes.
-    size_t _BufferBytes() const { return static_cast<size_t>(state.width) * static_cast<size_t>(state.height) * 4; }
+
     // Moves setUpTail up to upTo (commands all slots have run) past commands whose set-ups are
     // all made; with wait, waits for those still being made, else stops at the first.
     void _ReleaseSetUps(uint64_t upTo, bool wait);

@@ -111,12 +111,12 @@ TEST(PGLRender, ClearErasesTheWidthOfEveryRowWhateverThePitch)
     }
 }
 
-// 2^29 pixels: four bytes each are more than an int holds.
+// 2^29 pixels: four bytes each are more than an int holds (the getters of such a frame return
+// this; a frame that large is not allocated here).
 TEST(PGLRender, BufferSizesOfAVeryLargeFrameAreWhole)
 {
-    PGLRender gl(32768, 16384, nullptr, 1);
-    EXPECT_EQ(gl.GetColourBufferSize(), size_t{1} << 31);
-    EXPECT_EQ(gl.GetDepthBufferSize(), size_t{1} << 31);
+    EXPECT_EQ(PGLRender::BufferBytes(32768, 16384), size_t{1} << 31);
+    EXPECT_EQ(PGLRender::BufferBytes(640, 480), 1228800u);
 }
 
 TEST(PGLRender, EmptyAndUnknownDrawsReturnDoneAndChangeNothing)
