@@ -240,6 +240,20 @@ Scene _OneTriangleDraws(int width, int height)
     return scene;
 }
 
+// 5,000 draws of two triangles of 32 pixels each (8-pixel legs): the decals, particles and small
+// props of a busy level, each drawn on its own.
+Scene _SmallDraws(int width, int height)
+{
+    Scene scene;
+    const int count = 5000;
+    scene.vertices = _RightTriangles(width, height, 2 * count, 8);
+    for (int i = 0; i < count; ++i)
+        scene.draws.push_back({PGL_TRIANGLES, 6 * i, 2});
+    scene.pixels = count * 64.0;
+    _SameForOpenGL(scene);
+    return scene;
+}
+
 // 20 lines of 255 printable characters, one draw each. Glyphs are 16 x 16 pixels 10 apart, so a
 // line is 2,556 pixels wide and runs off the right edge; the pixel count is the part of each glyph
 // cell on screen (overlaps counted twice, as they are drawn twice).
@@ -283,6 +297,7 @@ const Workload workloads[] = {
     {"100k small triangles", _Triangles100k},
     {"2000 medium triangles", _MediumTriangles},
     {"1000 one-triangle draws", _OneTriangleDraws},
+    {"5000 small draws", _SmallDraws},
     {"20 lines of text", _TextLines},
     {"game frame", nullptr},
 };
@@ -398,14 +413,17 @@ double _TimePseudoGL(const Scene& scene, int width, int height, int pipelines, d
         budget);
 }
 
-double _EmptyDrawMicroseconds(int pipelines)
+// A draw that is recorded and handed over but reaches no pixel: one triangle right of the screen.
+double _OffScreenDrawMicroseconds(int pipelines)
 {
     PGLRender gl(64, 64, nullptr, pipelines);
+    const float offScreen[] = {2, 0, 0.5f, 1, 3, 0, 0.5f, 1, 2, 1, 0.5f, 1};
+    gl.SetArray(PGL_POSITION_ARRAY, offScreen, 16, 4);
     const int draws = 20000;
     const double seconds = _SecondsPerFrame(
         [&] {
             for (int i = 0; i < draws; ++i)
-                gl.Draw(PGL_TRIANGLES, 0, 0);
+                gl.Draw(PGL_TRIANGLES, 0, 1);
             gl.Finish();
         },
         0.2);
@@ -640,10 +658,10 @@ int main(int argc, char** argv)
     if (child)
         return _LlvmpipeChild(options);
 
-    std::printf("Per-draw hand-off (empty draws):\n");
+    std::printf("Per-draw hand-off (draws off the screen):\n");
     for (int threads : options.threads)
         std::printf("  %d pipeline%s: %.2f us per draw\n", threads, threads == 1 ? " " : "s",
-                    _EmptyDrawMicroseconds(threads));
+                    _OffScreenDrawMicroseconds(threads));
     std::fflush(stdout);
 
     char self[4096] = {};

@@ -14,6 +14,8 @@ namespace braxGame {
 void WaitOnWord(const std::atomic<uint32_t>& word, uint32_t expected);
 // Wakes every thread sleeping on word; called after changing it.
 void WakeAllOnWord(std::atomic<uint32_t>& word);
+// Wakes at least one thread sleeping on word (where sleepers share a wait, all of them).
+void WakeOneOnWord(std::atomic<uint32_t>& word);
 
 // A mutex on one word for short critical sections: spins a little, then sleeps on the word. Under
 // Wine a contended std::mutex of the mingw build blocks through the Wine server; this does not.

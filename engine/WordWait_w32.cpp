@@ -18,4 +18,9 @@ void WakeAllOnWord(std::atomic<uint32_t>& word)
     WakeByAddressAll(&word);
 }
 
+void WakeOneOnWord(std::atomic<uint32_t>& word)
+{
+    WakeByAddressSingle(&word);
+}
+
 } // namespace braxGame

@@ -45,4 +45,10 @@ void WakeAllOnWord(std::atomic<uint32_t>& word)
     WakeAllConditionVariable(&slot.condition);
 }
 
+// A condition shared with other words might hand the one wake to a sleeper on another word.
+void WakeOneOnWord(std::atomic<uint32_t>& word)
+{
+    WakeAllOnWord(word);
+}
+
 } // namespace braxGame

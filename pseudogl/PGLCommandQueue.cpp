@@ -1,36 +1,69 @@
 #include "pseudogl/PGLCommandQueue.h"
 
-PGLCommandQueue::PGLCommandQueue(int count) : slots(new PGLCommand[Capacity]), slotCount(count) {}
+PGLCommandQueue::PGLCommandQueue(int count)
+    : slots(new PGLCommand[Capacity]), reach(new std::atomic<uint64_t>[Capacity]), slotCount(count)
+{
+    // Tags that no sequence below Capacity has.
+    for (int i = 0; i < Capacity; ++i)
+        reach[i].store(static_cast<uint64_t>(Capacity) << 32, std::memory_order_relaxed);
+}
 
 PGLCommand& PGLCommandQueue::Next()
 {
-    const uint64_t sequence = recorded.load(std::memory_order_relaxed);
-    if (sequence >= Capacity)
-        WaitUntilRun(sequence - Capacity + 1);
-    PGLCommand& command = At(sequence);
+    PGLCommand& command = At(recorded);
     command.nextChunk.store(0, std::memory_order_relaxed);
     return command;
 }
 
-void PGLCommandQueue::Publish()
+void PGLCommandQueue::Publish(uint32_t slotsReached, bool now)
 {
-    recorded.fetch_add(1);
-    posted.Notify();
+    reach[recorded % Capacity].store(static_cast<uint64_t>(static_cast<uint32_t>(recorded)) << 32 | slotsReached,
+                                     std::memory_order_relaxed);
+    ++recorded;
+    for (uint32_t bits = slotsReached; bits; bits &= bits - 1) {
+        const int slot = __builtin_ctz(bits);
+        reachedBefore[slot] = reachedUntil[slot];
+        reachedUntil[slot] = recorded;
+    }
+    unhanded |= slotsReached;
+    if (now || recorded - handedOver.load(std::memory_order_relaxed) >= Batch)
+        HandOver();
 }
 
-uint64_t PGLCommandQueue::OldestUnfinished() const
+void PGLCommandQueue::HandOver()
 {
-    uint64_t oldest = recorded.load(std::memory_order_relaxed);
-    for (int i = 0; i < slotCount; ++i) {
-        const uint64_t ran = progress[i].ran.load(std::memory_order_acquire);
-        if (ran < oldest)
-            oldest = ran;
+    if (handedOver.load(std::memory_order_relaxed) == recorded)
+        return;
+    // The commands first: a slot that sees its new due finds them.
+    handedOver.store(recorded);
+    for (uint32_t bits = unhanded; bits; bits &= bits - 1) {
+        const int slot = __builtin_ctz(bits);
+        progress[slot].due.store(reachedUntil[slot]);
     }
-    return oldest;
+    unhanded = 0;
+    posted.NotifyOne();
+}
+
+uint64_t PGLCommandQueue::OldestUnfinished()
+{
+    uint64_t oldest = recorded;
+    for (int i = 0; i < slotCount; ++i) {
+        const uint64_t ran = progress[i].ran.load(); // ordered with Ran's read of awaited
+        // A slot passes over the commands that do not reach it only when it runs again.
+        if (ran >= reachedUntil[i])
+            continue;
+        const uint64_t done = ran >= reachedBefore[i] ? reachedUntil[i] - 1 : ran;
+        if (done < oldest)
+            oldest = done;
+    }
+    if (oldest > knownRun)
+        knownRun = oldest;
+    return knownRun;
 }
 
 void PGLCommandQueue::WaitUntilRun(uint64_t sequence)
 {
+    HandOver();
     // Pipelines wake the caller only once their progress reaches what it waits for.
     awaited.store(sequence);
     finished.Wait([this, sequence] { return OldestUnfinished() >= sequence; });
@@ -39,26 +72,32 @@ void PGLCommandQueue::WaitUntilRun(uint64_t sequence)
 
 void PGLCommandQueue::Finish()
 {
-    WaitUntilRun(recorded.load(std::memory_order_relaxed));
+    WaitUntilRun(recorded);
 }
 
-bool PGLCommandQueue::_AnyFree() const
+int PGLCommandQueue::_FreeSlots(int enough) const
 {
-    for (int slot = 0; slot < slotCount; ++slot)
-        if (IsFree(slot))
-            return true;
-    return false;
+    int free = 0;
+    for (int slot = 0; slot < slotCount && free < enough; ++slot)
+        free += IsFree(slot);
+    return free;
 }
 
 bool PGLCommandQueue::WaitForWork(const std::atomic<bool>& running)
 {
-    posted.Wait([&] { return _AnyFree() || !running.load(); });
+    posted.Wait([&] { return _FreeSlots(1) > 0 || !running.load(); });
+    // Woken for one slot, or finding several: the next pipeline takes the others.
+    if (_FreeSlots(2) > 1)
+        posted.NotifyOne();
     return running.load();
 }
 
 void PGLCommandQueue::Ran(int slot, uint64_t sequence)
 {
     progress[slot].ran.store(sequence);
-    if (sequence >= awaited.load())
+    // The caller counts a slot as done once it has run what it waits for, or all it was given.
+    const uint64_t waitedFor = awaited.load();
+    if (waitedFor != UINT64_MAX &&
+        (sequence >= waitedFor || sequence >= progress[slot].due.load(std::memory_order_relaxed)))
         finished.Notify();
 }

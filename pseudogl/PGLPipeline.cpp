@@ -102,16 +102,27 @@ void PipelineThread(PGLPipeline* pipeline, int index)
 bool PGLPipeline::RunSlot(int slot, uint64_t until)
 {
     bool ran = false;
-    // Commands recorded while the slot was being released are run by whoever holds it next.
+    // Commands handed over while the slot was being released are run by whoever holds it next.
     while (commands->RanOf(slot) < until && commands->IsFree(slot) && commands->TryHold(slot)) {
         threadIndex = slot;
-        for (uint64_t next = commands->RanOf(slot); next < commands->Recorded() && next < until; ++next) {
-            Run(commands->At(next));
-            commands->Ran(slot, next + 1);
-            ran = true;
-        }
+        const uint64_t handedOver = commands->HandedOver();
+        const uint64_t end = handedOver < until ? handedOver : until;
+        // Entries older than the ring were reused: the slot ran those of them that reached it.
+        uint64_t next = commands->RanOf(slot);
+        if (end > PGLCommandQueue::Capacity && next < end - PGLCommandQueue::Capacity)
+            next = end - PGLCommandQueue::Capacity;
+        for (; next < end; ++next)
+            if (commands->Reaches(next, slot)) {
+                Run(commands->At(next));
+                commands->Ran(slot, next + 1);
+                ran = true;
+            }
+        commands->Ran(slot, end);
         commands->Release(slot);
     }
+    // Run only up to what the caller waits for: a pipeline takes the rest.
+    if (until != UINT64_MAX && commands->IsFree(slot))
+        commands->WakeOne();
     return ran;
 }
 
@@ -126,7 +137,9 @@ void PGLPipeline::Run(PGLCommand& command)
     switch (command.kind) {
     case PGL_TRIANGLES:
     case PGL_QUADS:
-        if (shareSetUps)
+        if (command.setUpAhead)
+            _FillSetUps(command.firstChunk, command.firstSetUp, command.setUpCount);
+        else if (shareSetUps)
             _FillSharedSetUps(command);
         else
             for (int i = 0; i < command.count; ++i)
@@ -143,8 +156,9 @@ void PGLPipeline::Run(PGLCommand& command)
 
 void PGLPipeline::_Clear(bool colour, bool depth)
 {
-    // The buffers are cleared as width x height words from their start, whatever the pitch.
+    // width words of each owned row: colour rows are pitch words apart, depth rows width.
     const size_t width = static_cast<size_t>(state->width);
+    const size_t pitch = static_cast<size_t>(state->pitch);
     const size_t bytes = width * 4;
     for (int y = 0; y < state->height; ++y) {
         if (!(PGLRasterizer::RowOwners(y, y + 1, slotCount) >> threadIndex & 1u)) {
@@ -152,7 +166,7 @@ void PGLPipeline::_Clear(bool colour, bool depth)
             continue;
         }
         if (colour)
-            std::memset(state->colourBuffer + width * y, 0, bytes);
+            std::memset(state->colourBuffer + pitch * y, 0, bytes);
         if (depth)
             std::memset(state->depthBuffer + width * y, 0xFF, bytes);
     }
@@ -264,7 +278,6 @@ void PGLPipeline::_FillPrimitive(int kind, int start, int i)
 
 void PGLPipeline::_FillSharedSetUps(PGLCommand& command)
 {
-    const uint32_t own = 1u << threadIndex;
     for (int j = 0; j < command.chunkCount; ++j) {
         const uint64_t chunk = command.firstChunk + static_cast<uint64_t>(j);
         if (!_AwaitChunk(command, chunk)) {
@@ -276,12 +289,18 @@ void PGLPipeline::_FillSharedSetUps(PGLCommand& command)
                 _FillPrimitive(command.kind, command.start, i);
             continue;
         }
-        const PGLTriangleSetUp* shared = setUps->SetUpsOf(chunk);
-        const uint32_t* owners = setUps->OwnersOf(chunk);
-        for (int t = 0, count = setUps->CountOf(chunk); t < count; ++t)
-            if (owners[t] & own)
-                rasterizer.FillTriangle(shared[t], threadIndex, slotCount);
+        _FillSetUps(chunk, 0, setUps->CountOf(chunk));
     }
+}
+
+void PGLPipeline::_FillSetUps(uint64_t chunk, int first, int count)
+{
+    const uint32_t own = 1u << threadIndex;
+    const PGLTriangleSetUp* shared = setUps->SetUpsOf(chunk);
+    const uint32_t* owners = setUps->OwnersOf(chunk);
+    for (int t = first; t < first + count; ++t)
+        if (owners[t] & own)
+            rasterizer.FillTriangle(shared[t], threadIndex, slotCount);
 }
 
 bool PGLPipeline::_AwaitChunk(PGLCommand& command, uint64_t chunk)
@@ -315,26 +334,42 @@ bool PGLPipeline::_SetUpClaimed(PGLCommand& command)
 
 void PGLPipeline::SetUpChunk(PGLCommand& command, int j)
 {
-    state = &command.state;
-    rasterizer.SelectSpanRoutines(command.state);
     const uint64_t chunk = command.firstChunk + static_cast<uint64_t>(j);
-    PGLTriangleSetUp* shared = setUps->SetUpsOf(chunk);
-    uint32_t* owners = setUps->OwnersOf(chunk);
     const int first = j * command.primitivesPerChunk;
     const int end = first + command.primitivesPerChunk < command.count ? first + command.primitivesPerChunk
                                                                        : command.count;
+    uint32_t reach = 0;
+    const int count = _SetUpPrimitives(command, first, end, setUps->SetUpsOf(chunk), setUps->OwnersOf(chunk), reach);
+    setUps->Publish(chunk, count);
+    command.unfinishedChunks.fetch_sub(1, std::memory_order_release);
+}
+
+uint32_t PGLPipeline::SetUpAhead(PGLCommand& command)
+{
+    uint32_t reach = 0;
+    command.setUpCount =
+        _SetUpPrimitives(command, 0, command.count, setUps->SetUpsOf(command.firstChunk) + command.firstSetUp,
+                         setUps->OwnersOf(command.firstChunk) + command.firstSetUp, reach);
+    return reach;
+}
+
+int PGLPipeline::_SetUpPrimitives(PGLCommand& command, int first, int end, PGLTriangleSetUp* out,
+                                  uint32_t* owners, uint32_t& reach)
+{
+    state = &command.state;
+    rasterizer.SelectSpanRoutines(command.state);
     int count = 0;
     for (int i = first; i < end; ++i) {
         triangleCount = _TransformPrimitive(command.kind, command.start, i);
         for (int t = 0; t < triangleCount; ++t)
-            if (rasterizer.SetUpTriangle(triangles[t], shared[count])) {
-                owners[count] = PGLRasterizer::RowOwners(shared[count].firstRow, shared[count].endRow, slotCount);
+            if (rasterizer.SetUpTriangle(triangles[t], out[count])) {
+                owners[count] = PGLRasterizer::RowOwners(out[count].firstRow, out[count].endRow, slotCount);
+                reach |= owners[count];
                 ++count;
             }
         triangleCount = 0;
     }
-    setUps->Publish(chunk, count);
-    command.unfinishedChunks.fetch_sub(1, std::memory_order_release);
+    return count;
 }
 
 bool PGLPipeline::_TransformSprite(int start, int i, PGLSprite& sprite)

@@ -59,12 +59,16 @@ public:
     void StartThread(int index);
     // Holds the slot when it is free and runs its commands until it has none left before
     // until; false when it ran none. Any thread may run any slot through its own pipeline.
+    // Stopping short of the slot's work, it wakes a pipeline for the rest.
     bool RunSlot(int slot, uint64_t until = UINT64_MAX);
     // One command for the rows of the slot in hand.
     void Run(PGLCommand& command);
     // Sets up chunk j of a draw into the set-up queue and publishes it (any thread that holds
     // the claim to it).
     void SetUpChunk(PGLCommand& command, int j);
+    // Sets up a small draw as it is recorded, at its firstSetUp of its chunk (room for every
+    // primitive's triangles), and counts them in setUpCount; returns the slots they reach.
+    uint32_t SetUpAhead(PGLCommand& command);
 
     void DrawSprite(int start, int i);
 
@@ -88,12 +92,18 @@ private:
     void _FillPrimitive(int kind, int start, int i);
     // Fills this pipeline's rows of a draw's shared set-ups, setting up chunks nobody claimed.
     void _FillSharedSetUps(PGLCommand& command);
+    // Fills this pipeline's rows of set-ups [first, first + count) of the chunk.
+    void _FillSetUps(uint64_t chunk, int first, int count);
+    // Sets up primitives [first, end) of the command into out and the slots each reaches into
+    // owners; returns how many it made and adds their slots to reach.
+    int _SetUpPrimitives(PGLCommand& command, int first, int end, PGLTriangleSetUp* out, uint32_t* owners,
+                         uint32_t& reach);
     // Waits for another pipeline's set-ups of the chunk, setting up unclaimed ones meanwhile;
     // false when they take longer than ChunkPatience.
     bool _AwaitChunk(PGLCommand& command, uint64_t chunk);
     // Claims and sets up the next chunk of the draw nobody has claimed; false when none is left.
     bool _SetUpClaimed(PGLCommand& command);
-    // This pipeline's rows of the width x height words of the buffers.
+    // Width words of each of this pipeline's rows of the buffers.
     void _Clear(bool colour, bool depth);
 
     PGLCommandQueue* commands = nullptr;

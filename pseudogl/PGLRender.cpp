@@ -84,7 +84,9 @@ uint64_t PGLRender::Recorded() const
 
 bool PGLRender::IsDrawn(uint64_t upTo)
 {
-    if (commands->OldestUnfinished() < upTo)
+    // The caller asks because it wants them drawn: they go to the pipelines now.
+    commands->HandOver();
+    if (!commands->IsRun(upTo))
         return false;
     _ReleaseSetUps(upTo, false);
     return setUpTail >= upTo;
@@ -101,7 +103,8 @@ void PGLRender::_RunUntil(uint64_t sequence)
     // The caller has nothing else to do: it runs the commands it waits for on the slots nobody
     // holds (a pipeline woken for them may not have a CPU yet), then sleeps until the slots held
     // by others are done.
-    while (commands->OldestUnfinished() < sequence) {
+    commands->HandOver();
+    while (!commands->IsRun(sequence)) {
         bool ran = false;
         for (int slot = 0; slot < slotCount; ++slot)
             ran = recorder.RunSlot(slot, sequence) || ran;
@@ -147,14 +150,15 @@ void PGLRender::Clear(bool colour, bool depth)
     command.unfinishedChunks.store(0, std::memory_order_relaxed);
     command.firstChunk = chunkHead;
     command.state = state;
-    commands->Publish();
+    smallFill = PGLSetUpQueue::ChunkSetUps;
+    commands->Publish(commands->AllSlots(), true);
 }
 
 void PGLRender::CopyColourBuffer(uint32_t* destination, int width, int height, int pitch)
 {
     Finish();
     if (width == state.width && height == state.height && pitch == width) {
-        std::memcpy(destination, state.colourBuffer, static_cast<size_t>(GetColourBufferSize()));
+        std::memcpy(destination, state.colourBuffer, GetColourBufferSize());
         return;
     }
     const int fx = width / state.width;
@@ -322,9 +326,14 @@ int PGLRender::Draw(int kind, int start, int count)
         _Record(kind, start, count, 0, 0);
         return PGL_DONE;
     }
-    const int entries = kind == PGL_QUADS ? 4 : 3;
     // A triangle clipped by the near plane makes two; a quad up to four.
-    const int perChunk = PGLSetUpQueue::PrimitivesPerChunk(kind == PGL_QUADS ? 4 : 2);
+    const int trianglesEach = kind == PGL_QUADS ? 4 : 2;
+    if (count <= SmallDraw) {
+        _RecordSetUp(kind, start, count, count * trianglesEach);
+        return PGL_DONE;
+    }
+    const int entries = kind == PGL_QUADS ? 4 : 3;
+    const int perChunk = PGLSetUpQueue::PrimitivesPerChunk(trianglesEach);
     const int perDraw = perChunk * PGLSetUpQueue::ChunksPerDraw;
     for (int done = 0; done < count; done += perDraw) {
         const int primitives = count - done < perDraw ? count - done : perDraw;
@@ -336,11 +345,14 @@ int PGLRender::Draw(int kind, int start, int count)
 void PGLRender::_MakeRoomForCommand()
 {
     // The ring is full: its oldest command is run, and its set-ups made, before its entry is
-    // used again.
+    // used again. The caller waits for a few more at once rather than for each in turn.
     if (commands->Recorded() < PGLCommandQueue::Capacity)
         return;
     const uint64_t reused = commands->Recorded() - PGLCommandQueue::Capacity + 1;
-    _RunUntil(reused);
+    if (commands->IsRun(reused))
+        _ReleaseSetUps(reused, false);
+    if (setUpTail < reused)
+        _RunUntil(reused + RoomMadeAtOnce);
 }
 
 void PGLRender::_ReleaseSetUps(uint64_t upTo, bool wait)
@@ -354,37 +366,72 @@ void PGLRender::_ReleaseSetUps(uint64_t upTo, bool wait)
         }
 }
 
-void PGLRender::_Record(int kind, int start, int count, int chunkCount, int perChunk)
+bool PGLRender::_HasChunks(int chunkCount)
+{
+    const uint64_t inUseFrom = setUpTail < commands->Recorded() ? commands->At(setUpTail).firstChunk : chunkHead;
+    return chunkHead + static_cast<uint64_t>(chunkCount) - inUseFrom <= PGLSetUpQueue::Chunks;
+}
+
+void PGLRender::_WaitForChunks(int chunkCount)
 {
     // The chunks in use run from the first one of the oldest command that is not run or still
-    // has set-ups being made: wait for room.
-    while (chunkCount > 0) {
+    // has set-ups being made.
+    while (!_HasChunks(chunkCount)) {
         const uint64_t oldest = commands->OldestUnfinished();
         _ReleaseSetUps(oldest, false);
-        const uint64_t inUseFrom = setUpTail < commands->Recorded() ? commands->At(setUpTail).firstChunk : chunkHead;
-        if (chunkHead + static_cast<uint64_t>(chunkCount) - inUseFrom <= PGLSetUpQueue::Chunks)
+        if (_HasChunks(chunkCount))
             break;
         if (setUpTail < oldest)
             _ReleaseSetUps(setUpTail + 1, true);
         else
             _RunUntil(oldest + 1);
     }
+}
+
+PGLCommand& PGLRender::_NextDraw(int kind, int start, int count)
+{
     _MakeRoomForCommand();
     PGLCommand& command = commands->Next();
     command.type = PGLCommand::DRAW;
     command.kind = kind;
     command.start = start;
     command.count = count;
+    command.state = state;
+    return command;
+}
+
+void PGLRender::_Record(int kind, int start, int count, int chunkCount, int perChunk)
+{
+    if (chunkCount > 0)
+        _WaitForChunks(chunkCount);
+    PGLCommand& command = _NextDraw(kind, start, count);
     command.firstChunk = chunkHead;
     command.chunkCount = chunkCount;
     command.primitivesPerChunk = perChunk;
-    command.state = state;
+    command.setUpAhead = false;
     command.unfinishedChunks.store(chunkCount, std::memory_order_relaxed);
     chunkHead += static_cast<uint64_t>(chunkCount);
-    // A small draw is set up here: the pipelines only fill it, and only those it reaches.
-    if (chunkCount == 1 && count <= SmallDraw) {
-        recorder.SetUpChunk(command, 0);
-        command.nextChunk.store(1, std::memory_order_relaxed);
+    // Small draws recorded after it take a new chunk, so that the chunks of the commands in the
+    // ring stay in order.
+    smallFill = PGLSetUpQueue::ChunkSetUps;
+    commands->Publish(commands->AllSlots(), true);
+}
+
+void PGLRender::_RecordSetUp(int kind, int start, int count, int mostSetUps)
+{
+    if (smallFill + mostSetUps > PGLSetUpQueue::ChunkSetUps) {
+        _WaitForChunks(1);
+        ++chunkHead;
+        smallFill = 0;
     }
-    commands->Publish();
+    PGLCommand& command = _NextDraw(kind, start, count);
+    command.firstChunk = chunkHead - 1;
+    command.chunkCount = 0;
+    command.setUpAhead = true;
+    command.firstSetUp = smallFill;
+    command.unfinishedChunks.store(0, std::memory_order_relaxed);
+    // Set up here, it goes only to the slots it reaches, which only fill it, with the next few.
+    const uint32_t reach = recorder.SetUpAhead(command);
+    smallFill += command.setUpCount;
+    commands->Publish(reach, false);
 }

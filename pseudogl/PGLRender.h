@@ -29,8 +29,10 @@ public:
     // that is a small part of the frame, and the others share the rest.
     static constexpr int SlotsPerPipeline = 4;
     // Draws of at most this many primitives are set up on the caller's thread as they are
-    // recorded, so that only the pipelines they reach look at them.
+    // recorded, so that only the slots they reach look at them, and are handed over in batches.
     static constexpr int SmallDraw = 8;
+    // Commands the caller waits for when the ring of commands is full.
+    static constexpr int RoomMadeAtOnce = PGLCommandQueue::Capacity / 16;
     // Bytes KeepUntilDrawn holds before it finishes the recorded draws to let them go.
     static constexpr size_t KeepLimit = 8u << 20;
     // KeepUntilDrawn copies into blocks of this size, reused from frame to frame.
@@ -72,13 +74,13 @@ public:
         Finish();
         return state.colourBuffer;
     }
-    int GetColourBufferSize() override { return state.width * state.height * 4; }
+    size_t GetColourBufferSize() override { return BufferBytes(state.width, state.height); }
     uint32_t* GetDepthBuffer() override
     {
         Finish();
         return state.depthBuffer;
     }
-    int GetDepthBufferSize() override { return state.width * state.height * 4; }
+    size_t GetDepthBufferSize() override { return BufferBytes(state.width, state.height); }
     int GetWidth() override { return state.width; }
     int GetHeight() override { return state.height; }
     int GetPitch() override { return state.pitch; }
@@ -87,6 +89,11 @@ public:
     int GetPipelineCount() const { return pipelineCount; }
     const PGLRenderState& GetState() const { return state; }
 
+    // Bytes of a buffer of width x height words (more than an int holds from 2^29 words on).
+    static size_t BufferBytes(int width, int height)
+    {
+        return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    }
     // Pipelines for a reported hardware thread count: at most 8, at least 1 (a report of 0
     // means the count is unknown, not that there is nothing to draw with).
     static int PipelineCountFor(unsigned hardwareThreads);
@@ -97,12 +104,22 @@ private:
     void _RunUntil(uint64_t sequence);
     // Waits for room in the command ring.
     void _MakeRoomForCommand();
+    // Whether the ring of set-ups has chunkCount chunks free, as far as setUpTail tells.
+    bool _HasChunks(int chunkCount);
+
     // Moves setUpTail up to upTo (commands all slots have run) past commands whose set-ups are
     // all made; with wait, waits for those still being made, else stops at the first.
     void _ReleaseSetUps(uint64_t upTo, bool wait);
-    // Records a draw for the pipelines; chunkCount chunks of shared set-ups of perChunk
-    // primitives each, or none.
+    // Waits until chunkCount chunks of set-ups are free.
+    void _WaitForChunks(int chunkCount);
+    // The next command, a draw with the current state.
+    PGLCommand& _NextDraw(int kind, int start, int count);
+    // Records a draw for the pipelines to set up and fill; chunkCount chunks of shared set-ups of
+    // perChunk primitives each, or none.
     void _Record(int kind, int start, int count, int chunkCount, int perChunk);
+    // Records a small draw set up here, into the chunk of the small draws recorded just before
+    // it while it has room for mostSetUps more, else into a new chunk.
+    void _RecordSetUp(int kind, int start, int count, int mostSetUps);
 
     PGLRenderState state;
     int pipelineCount = 0;
@@ -111,6 +128,9 @@ private:
     std::unique_ptr<PGLSetUpQueue> setUps;
     bool sharedSetUps = false; // the pipelines fill triangles from the queue's set-ups
     uint64_t chunkHead = 0;    // the next chunk of set-ups to hand out
+    // Set-ups made in chunk chunkHead - 1 by the small draws recorded last; full when the last
+    // command was anything else.
+    int smallFill = PGLSetUpQueue::ChunkSetUps;
     uint64_t setUpTail = 0;    // commands before it are run and have no set-up being made
     PGLPipeline recorder;      // sets up small draws on the caller's thread; has no thread
     // KeepUntilDrawn's copies, in blocks kept from frame to frame: [0, keptBlock) are full, the

@@ -2,6 +2,7 @@
 #include "engine/Math.h"
 #include "pseudogl/PseudoGLTexture2D.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The software rasterizer library: a small fixed-function API that draws triangles, quads and
@@ -111,7 +112,7 @@ struct PGLRenderState {
 // The rasterizer interface; PGLRender is its implementation.
 class PseudoGL {
 public:
-    // colour: every pixel to 0; depth: every word to 0xFFFFFFFF.
+    // colour: width pixels of every row to 0; depth: every word to 0xFFFFFFFF.
     virtual void Clear(bool colour, bool depth) = 0;
     // Copies the picture out, enlarged by whole factors when the destination is larger.
     virtual void CopyColourBuffer(uint32_t* destination, int width, int height, int pitch) = 0;
@@ -132,9 +133,9 @@ public:
     // the draw and finishes it before any call that reads the buffers.
     virtual int Draw(int kind, int start, int count) = 0;
     virtual uint32_t* GetColourBuffer() = 0;
-    virtual int GetColourBufferSize() = 0; // bytes
+    virtual size_t GetColourBufferSize() = 0; // bytes
     virtual uint32_t* GetDepthBuffer() = 0;
-    virtual int GetDepthBufferSize() = 0;  // bytes
+    virtual size_t GetDepthBufferSize() = 0;  // bytes
     virtual int GetWidth() = 0;
     virtual int GetHeight() = 0;
     virtual int GetPitch() = 0;            // pixels

@@ -30,49 +30,94 @@ enum ShaderKind { SHADER_VERTEX = 0, SHADER_GEOMETRY = 1, SHADER_PIXEL = 2 };
 enum GraphicsCapability { CAPABILITY_POINTSPRITES = 1 };
 
 // Texels everywhere are 32-bit 0xAARRGGBB words, rows from the top of the picture.
+//
+// The resources below belong to the caller (Graphics says who makes them). The device does not
+// keep them alive: the caller unbinds one before deleting it. Draws made before a Lock draw what
+// the resource held then, whenever the backend gets to them; the backend waits or copies as it
+// needs to, so the caller never has to. Every backend's own header says what it does differently.
 class Texture {
 public:
+    // Releases the texture and any copy of its texels.
     virtual ~Texture() {}
+    // Width x height words that Unlock makes the texels of level 0, valid until Unlock; null when
+    // the texture cannot be written from words (a render target on some backends). Whether the
+    // block starts out holding the current texels is the backend's: callers fill all of it.
     virtual void* Lock() = 0;
+    // The locked block becomes the texels, and with buildMipmaps the smaller levels are made from
+    // it where the backend keeps them. Draws recorded from now on show the new texels. False when
+    // it was not locked.
     virtual bool Unlock(bool buildMipmaps) = 0;
+    // The size of level 0 in texels.
     virtual int GetWidth() = 0;
     virtual int GetHeight() = 0;
+    // Whether SetRenderTarget can draw into it.
     virtual bool IsRenderTarget() = 0;
+    // TEXTURE_2D: no backend makes anything else.
     virtual int GetType() = 0;
 };
 
+// Vertices: count x stride bytes, both as CreateBuffer was given them; that size never changes.
 class Buffer {
 public:
+    // Releases the device buffer and the CPU copy.
     virtual ~Buffer() {}
+    // Copies the layout up to and including its END element; the vertices are not touched.
+    // Draws read it from the next SetBuffer of this buffer on. False for null, which changes nothing.
     virtual bool SetFormat(const VertexElement* layout) = 0;
+    // The copied layout, valid until the next SetFormat.
     virtual const VertexElement* GetFormat() = 0;
+    // Bytes from one vertex to the next as draws read them from the next SetBuffer on; the
+    // buffer keeps its size.
     virtual void SetStride(int bytes) = 0;
     virtual int GetStride() = 0;
+    // Writable memory of the buffer's bytes holding its vertices as last written, valid until
+    // Unlock. Draws made before the lock, of a dynamic buffer in a frame as of any other, still
+    // draw the old vertices.
     virtual void* Lock() = 0;
+    // Ends the lock: draws read the new vertices from the next SetBuffer of this buffer on.
     virtual bool Unlock() = 0;
 };
 
+// Indices: count of them, 2 or 4 bytes each as CreateIndexBuffer's type said.
 class IndexBuffer {
 public:
+    // Releases the device buffer.
     virtual ~IndexBuffer() {}
+    // INDEX_16 or INDEX_32: how draws read the indices from the next SetIndexBuffer on; the
+    // buffer keeps its size in bytes.
     virtual void SetType(int type) = 0;
     virtual int GetType() = 0;
+    // Writable memory for the indices, valid until Unlock; null when the device refuses it. What
+    // it holds at first is the backend's: callers write every index they draw. Draws made before
+    // the lock still read the old indices.
     virtual void* Lock() = 0;
+    // Ends the lock: draws read the new indices from the next SetIndexBuffer on. False when the
+    // device lost what was written, which must then be written again.
     virtual bool Unlock() = 0;
 };
 
+// A program of a vertex and a pixel stage, where the backend has shaders (Graphics::CreateShader).
 class Shader {
 public:
+    // Releases the stages and the program.
     virtual ~Shader() {}
+    // The position SetUniform takes for the named uniform of the finalized program; -1, logged,
+    // for a name it does not have.
     virtual int GetUniformPosition(const char* name) = 0;
+    // The uniform at position takes the value (an int, a row-major matrix, four to one floats)
+    // for the following draws with this program; position -1 changes nothing.
     virtual void SetUniform(int position, int value) = 0;
     virtual void SetUniform(int position, const float matrix[16]) = 0;
     virtual void SetUniform(int position, float x, float y, float z, float w) = 0;
     virtual void SetUniform(int position, float x, float y, float z) = 0;
     virtual void SetUniform(int position, float x, float y) = 0;
     virtual void SetUniform(int position, float value) = 0;
+    // One stage (ShaderKind) from text, or from compiled bytes where the backend says so; false,
+    // logged, when it does not compile. A kind the backend lacks: its header says.
     virtual bool Compile(int kind, const std::string& source) = 0;
+    // One stage from a file, as Compile takes it.
     virtual bool Load(int kind, const std::string& fileName) = 0;
+    // Links the stages into the program SetShader takes; false, logged, when they do not link.
     virtual bool Finalize() = 0;
 };
 

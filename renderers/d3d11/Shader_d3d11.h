@@ -25,6 +25,8 @@ struct UniformRecord {
 // A vertex and a pixel stage, compiled from HLSL files (Load), read from compiled files (Compile)
 // or taken from compiled bytes (CompileFromMemory). Finalize reflects the vertex stage's constant
 // buffers into uniforms; their values reach the device before every draw.
+// Unlike the other backends: Compile reads compiled bytes from the named file, and a stage of any
+// kind but vertex and pixel is passed over with true.
 class Shader_d3d11 : public Shader {
 public:
     explicit Shader_d3d11(Graphics_d3d11* graphics);

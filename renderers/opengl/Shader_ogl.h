@@ -7,6 +7,8 @@ namespace braxGame {
 
 // A GLSL program: Compile attaches stages, Finalize binds the fixed vertex inputs, links and
 // looks up the fixed uniforms (matrices, colour flag, texture units).
+// Unlike the other backends: Compile takes GLSL text and a geometry stage too (any other kind is
+// logged and false), and SetUniform writes into the program in use, so SetShader comes first.
 class Shader_ogl : public Shader {
 public:
     Shader_ogl();

@@ -65,7 +65,8 @@ private:
     std::vector<Retired> retired;
 };
 
-// Vertex buffer of the software device: plain memory the rasterizer reads in place.
+// Vertex buffer of the software device: plain memory the rasterizer reads in place. Unlike the
+// other backends, SetFormat(null) leaves an empty layout and returns true.
 class Buffer_pgl : public Buffer {
 public:
     Buffer_pgl(const VertexElement* layout, int stride, int count, PGLOwner owner = PGLOwner(), bool dynamic = false);
@@ -103,7 +104,8 @@ private:
     int type;
 };
 
-// A software texture; Lock hands out its level 0 texels themselves.
+// A software texture. Unlike the other backends, Lock finishes the recorded draws and hands out
+// its level 0 texels themselves (so the block holds them), and Unlock is true even without a Lock.
 class Texture_pgl : public Texture {
 public:
     // Takes ownership of the texture.

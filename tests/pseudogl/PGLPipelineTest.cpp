@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 using braxGame::braxVector;
 
 namespace {
@@ -125,6 +129,30 @@ TEST(PGLPipeline, SpritesBehindTheNearPlaneAreNotDrawn)
     EXPECT_EQ(CoveredPixels(gl), 16);
 }
 
+// A frame of width x height words whose colour starts at colourWord, with a state drawing into it.
+struct SmallFrame {
+    int width, height;
+    std::vector<uint32_t> colour, depth;
+    PGLRenderState state;
+    SmallFrame(int w, int h, uint32_t colourWord)
+        : width(w), height(h), colour(static_cast<size_t>(w) * h, colourWord), depth(static_cast<size_t>(w) * h, 0u)
+    {
+        state.width = state.pitch = width;
+        state.height = height;
+        state.colourBuffer = colour.data();
+        state.depthBuffer = depth.data();
+    }
+    void RecordClear(PGLCommandQueue& commands) const
+    {
+        PGLCommand& clear = commands.Next();
+        clear.type = PGLCommand::CLEAR;
+        clear.colour = true;
+        clear.depth = false;
+        clear.state = state;
+        commands.Publish(commands.AllSlots(), true);
+    }
+};
+
 } // namespace
 
 // A slot of rows is run by one holder at a time: while a pipeline holds it (one that lost its CPU,
@@ -132,24 +160,15 @@ TEST(PGLPipeline, SpritesBehindTheNearPlaneAreNotDrawn)
 // asks, for that slot's rows only.
 TEST(PGLPipeline, ASlotIsRunByItsHolderOnlyAndAFreeOneByAnyPipeline)
 {
-    const int width = 4, height = 4 * PGLRasterizer::BandRows;
-    std::vector<uint32_t> colour(width * height, 0xAAAAAAAAu), depth(width * height, 0u);
-    PGLRenderState state;
-    state.width = state.pitch = width;
-    state.height = height;
-    state.colourBuffer = colour.data();
-    state.depthBuffer = depth.data();
+    SmallFrame frame(4, 4 * PGLRasterizer::BandRows, 0xAAAAAAAAu);
+    const int width = frame.width, height = frame.height;
+    std::vector<uint32_t>& colour = frame.colour;
     PGLCommandQueue commands(2);
     PGLSetUpQueue setUps;
     PGLPipeline helper;
     helper.SetSlotCount(2);
     helper.SetQueues(&commands, &setUps, true);
-    PGLCommand& clear = commands.Next();
-    clear.type = PGLCommand::CLEAR;
-    clear.colour = true;
-    clear.depth = false;
-    clear.state = state;
-    commands.Publish();
+    frame.RecordClear(commands);
 
     // Rows of band b belong to slot b mod 2.
     auto cleared = [&](int slot) {
@@ -170,4 +189,27 @@ TEST(PGLPipeline, ASlotIsRunByItsHolderOnlyAndAFreeOneByAnyPipeline)
     EXPECT_TRUE(cleared(0));
     EXPECT_TRUE(commands.Finished());
     EXPECT_FALSE(helper.RunSlot(1)); // nothing left to run
+}
+
+// The waiting caller runs a slot only up to the command it waits for. The pipeline, parked while
+// the caller held the slot, must then be woken for the rest: nothing else would wake it. (Waits
+// at most ten seconds for what takes microseconds, so that the fault fails rather than hangs.)
+TEST(PGLPipeline, AWorkerTakesOverWhatTheCallerLeftOfASlot)
+{
+    SmallFrame frame(4, PGLRasterizer::BandRows, 0xAAAAAAAAu);
+    PGLCommandQueue commands(1);
+    PGLSetUpQueue setUps;
+    PGLPipeline worker, caller;
+    for (PGLPipeline* p : {&worker, &caller})
+        p->SetQueues(&commands, &setUps, false);
+    worker.StartThread(0);
+    ASSERT_TRUE(commands.TryHold(0));
+    for (int i = 0; i < 3; ++i)
+        frame.RecordClear(commands);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the worker finds it held, and parks
+    commands.Release(0);
+    EXPECT_TRUE(caller.RunSlot(0, 1));
+    for (int i = 0; i < 10000 && commands.RanOf(0) < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(commands.RanOf(0), 3u);
 }

@@ -81,8 +81,8 @@ TEST(PGLRender, ModelViewProjectionIsProjectionTimesViewTimesModel)
 TEST(PGLRender, ClearSetsColourAndDepthSeparately)
 {
     PGLRender gl(640, 480, nullptr, 1);
-    EXPECT_EQ(gl.GetColourBufferSize(), 1228800);
-    EXPECT_EQ(gl.GetDepthBufferSize(), 1228800);
+    EXPECT_EQ(gl.GetColourBufferSize(), 1228800u);
+    EXPECT_EQ(gl.GetDepthBufferSize(), 1228800u);
     gl.Clear(true, true);
     gl.GetDepthBuffer()[7] = 1234;
     gl.GetColourBuffer()[7] = 99;
@@ -90,6 +90,33 @@ TEST(PGLRender, ClearSetsColourAndDepthSeparately)
     EXPECT_EQ(gl.GetColourBuffer()[7], 0u);
     EXPECT_EQ(gl.GetDepthBuffer()[7], 1234u);
     EXPECT_EQ(gl.GetDepthBuffer()[8], 0xFFFFFFFFu);
+}
+
+// With a caller's buffer wider than the picture, a clear erases width pixels of each row, at
+// its pitch, and leaves the rest of the row to the caller.
+TEST(PGLRender, ClearErasesTheWidthOfEveryRowWhateverThePitch)
+{
+    const int width = 64, height = 64, pitch = 80;
+    for (int pipelines : {1, 2, 8}) {
+        std::vector<uint32_t> frame(static_cast<size_t>(pitch) * height, 0xAAAAAAAAu);
+        PGLRender gl(width, height, frame.data(), pipelines);
+        gl.SetPitch(pitch);
+        gl.Clear(true, false);
+        gl.Finish();
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < pitch; ++x)
+                wrong += frame[static_cast<size_t>(y) * pitch + x] != (x < width ? 0u : 0xAAAAAAAAu);
+        EXPECT_EQ(wrong, 0) << pipelines << " pipelines";
+    }
+}
+
+// 2^29 pixels: four bytes each are more than an int holds (the getters of such a frame return
+// this; a frame that large is not allocated here).
+TEST(PGLRender, BufferSizesOfAVeryLargeFrameAreWhole)
+{
+    EXPECT_EQ(PGLRender::BufferBytes(32768, 16384), size_t{1} << 31);
+    EXPECT_EQ(PGLRender::BufferBytes(640, 480), 1228800u);
 }
 
 TEST(PGLRender, EmptyAndUnknownDrawsReturnDoneAndChangeNothing)
@@ -294,7 +321,7 @@ TEST(PGLRender, PictureIsTheSameForEveryPipelineCount)
     int covered = 0;
     const uint64_t single = _RenderScene(1, &covered);
     EXPECT_GT(covered, 150 * 97 * 3 / 4);
-    for (int pipelines : {2, 3, 4, 8})
+    for (int pipelines = 2; pipelines <= 9; ++pipelines)
         EXPECT_EQ(_RenderScene(pipelines), single) << pipelines << " pipelines";
 }
 
@@ -305,23 +332,28 @@ TEST(PGLRender, SmallTrianglesGiveTheSamePictureForEveryPipelineCount)
         int covered = 0;
         const uint64_t single = _RenderSmallTriangles(1, triangles, &covered);
         EXPECT_GT(covered, 96 * 61 / 2);
-        for (int pipelines : {2, 3, 4, 8})
+        for (int pipelines = 2; pipelines <= 9; ++pipelines)
             EXPECT_EQ(_RenderSmallTriangles(pipelines, triangles), single) << pipelines << " pipelines";
     }
 }
 
-// Many tiny draws in a row hand over between the caller and the workers in every order; now
-// and then a draw of few but large triangles goes to the workers after all.
+// Many tiny draws in a row (triangles, now and then quads) hand over between the caller and the
+// workers in every order; now and then a clear, or a draw of few but large triangles, goes to
+// every slot. The caller's buffer is wider than the picture.
 std::vector<uint32_t> _ManySmallDraws(int pipelines)
 {
-    PGLRender gl(64, 64, nullptr, pipelines);
-    gl.Clear(true, true);
-    PixelVertices v(64, 64);
+    const int size = 64, pitch = 80;
+    std::vector<uint32_t> frame(static_cast<size_t>(pitch) * size, 0x55555555u);
+    PGLRender gl(size, size, frame.data(), pipelines);
+    gl.SetPitch(pitch);
+    gl.SetState(PGL_DEPTH_TEST, PGL_ENABLE);
+    PixelVertices v(size, size);
     for (int i = 0; i < 600; ++i) {
         const float x = static_cast<float>((i * 13) % 56), y = static_cast<float>((i * 29) % 56);
-        v.Add(x, y, 0.5f, 0, 0, 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8));
-        v.Add(x, y + 8);
-        v.Add(x + 8, y + 8);
+        const float z = static_cast<float>(i % 7) / 8.0f + 0.05f;
+        v.Add(x, y, z, 0, 0, 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8));
+        v.Add(x, y + 8, z);
+        v.Add(x + 8, y + 8, z);
     }
     for (int i = 0; i < 2; ++i) {
         v.Add(0.5f, 1.5f + i, 0.5f, 0, 0, 0xFF000000u | (0x4080C0u << i));
@@ -330,18 +362,23 @@ std::vector<uint32_t> _ManySmallDraws(int pipelines)
     }
     v.Bind(gl);
     for (int i = 0; i < 600; ++i) {
+        if (i % 200 == 0)
+            gl.Clear(true, true);
         gl.Draw(PGL_TRIANGLES, 3 * i, 1);
+        if (i % 50 == 25)
+            gl.Draw(PGL_QUADS, 3 * i, 2);
         if (i % 100 == 99)
             gl.Draw(PGL_TRIANGLES, 3 * 600, 2);
     }
-    return std::vector<uint32_t>(gl.GetColourBuffer(), gl.GetColourBuffer() + 64 * 64);
+    gl.Finish();
+    return frame;
 }
 
 TEST(PGLRender, ManySmallDrawsGiveTheSamePictureOnEveryPipelineCount)
 {
     const std::vector<uint32_t> single = _ManySmallDraws(1);
-    EXPECT_EQ(_ManySmallDraws(8), single);
-    EXPECT_EQ(_ManySmallDraws(5), single);
+    for (int pipelines = 2; pipelines <= 9; ++pipelines)
+        EXPECT_EQ(_ManySmallDraws(pipelines), single) << pipelines << " pipelines";
 }
 
 TEST(PGLRender, DestroyingIdleAndBusyRenderersStopsTheirPipelines)
