@@ -833,7 +833,8 @@ TEST_F(InGameCampaign, TheEldersShotgunLiesInViewAndWalkingTowardsHerTakesIt)
         ASSERT_EQ(tasks->currentId, TASK_INGAME);
         TalkToTheSpeaker(spot.x, spot.z, spot.distance);
         const std::vector<SceneObject>& props = Game()->GetScene()->GetProps();
-        const auto shotgun = std::find_if(props.begin(), props.end(), [](const SceneObject& prop) { return prop.name == "a shotgun"; });
+        const auto shotgun =
+            std::find_if(props.begin(), props.end(), [](const SceneObject& prop) { return prop.name == "a shotgun"; });
         ASSERT_NE(shotgun, props.end());
         const size_t index = static_cast<size_t>(shotgun - props.begin());
 
