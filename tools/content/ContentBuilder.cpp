@@ -68,9 +68,7 @@ public:
 private:
     void _Warn(const std::string& file, int line, const std::string& text)
     {
-        ContentError where;
-        where.Fail(file, line, text);
-        warnings.push_back(where.Text());
+        warnings.push_back(SourcePlace(file, line, text));
     }
     bool _ReadAll(const std::string& name, std::vector<SourceEntry>& entries)
     {
@@ -217,7 +215,7 @@ bool Builder::_Levels()
         const size_t slash = file.rfind('/');
         const std::string name = file.substr(slash + 1, file.size() - slash - 1 - 6);
         SceneFile scene;
-        if (!BuildLevel(file, pictures, definitions, scene, error))
+        if (!BuildLevel(file, pictures, definitions, scene, error, warnings))
             return false;
         levels.insert(name);
         BinaryWriter out;

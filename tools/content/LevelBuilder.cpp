@@ -1,4 +1,5 @@
 #include "tools/content/LevelBuilder.h"
+#include "game/world/DialogText.h"
 #include "game/world/SceneBatch.h"
 
 #include <lua.hpp>
@@ -33,6 +34,34 @@ std::string CheckLuaScript(const std::string& script, int& line)
 
 namespace {
 
+// The dialogue box's page: three lines.
+constexpr int DIALOG_PAGE_LINES = 3;
+
+// An actor's dialogue text from the lines of a dialog entry, one page per line: the game wraps a
+// page at 19 characters and ends a page at every third line break, so each page but the last is
+// followed by the breaks that close it. A page that wraps to more than three lines goes on over
+// another page; it is named in the warnings.
+std::string DialogText(const std::string& file, const std::vector<SourceLine>& pages, std::vector<std::string>& warnings)
+{
+    std::string text;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        std::string page;
+        for (const auto& word : pages[i].words)
+            page += (page.empty() ? "" : " ") + word;
+        const std::string wrapped = WrapDialogText(page);
+        const int breaks = static_cast<int>(std::count(wrapped.begin(), wrapped.end(), '\n'));
+        if (breaks >= DIALOG_PAGE_LINES)
+            warnings.push_back(SourcePlace(file, pages[i].number,
+                                           "warning: this page wraps to " + std::to_string(breaks + 1) +
+                                               " lines and goes on over another page: the dialogue box shows " +
+                                               std::to_string(DIALOG_PAGE_LINES) + " lines of about 20 characters"));
+        text += page;
+        if (i + 1 < pages.size())
+            text += std::string(static_cast<size_t>(DIALOG_PAGE_LINES - breaks % DIALOG_PAGE_LINES), '\n');
+    }
+    return text;
+}
+
 struct Legend {
     int line = 0;
     std::string kind; // prop, actor, wall, floor
@@ -47,8 +76,9 @@ struct Surfaces {
 
 class LevelSource {
 public:
-    LevelSource(PictureLibrary& pictures, const Definitions& definitions, SceneFile& scene, ContentError& error)
-        : pictures(pictures), definitions(definitions), scene(scene), error(error)
+    LevelSource(PictureLibrary& pictures, const Definitions& definitions, SceneFile& scene, ContentError& error,
+                std::vector<std::string>& warnings)
+        : pictures(pictures), definitions(definitions), scene(scene), error(error), warnings(warnings)
     {
     }
 
@@ -85,6 +115,7 @@ private:
     const Definitions& definitions;
     SceneFile& scene;
     ContentError& error;
+    std::vector<std::string>& warnings;
     std::string file, folder;
     float cell = 2, height = 3;
     Surfaces surfaces;
@@ -172,10 +203,7 @@ bool LevelSource::_ReadEntries(const std::vector<SourceEntry>& entries)
             if (!legend.emplace(w[1][0], item).second)
                 return error.Fail(file, at, "legend character " + w[1] + " is used twice");
         } else if (entry.Kind() == "dialog") {
-            std::string text;
-            for (const auto& line : entry.body)
-                for (const auto& word : line.words)
-                    text += (text.empty() ? "" : " ") + word;
+            const std::string text = DialogText(file, entry.body, warnings);
             if (text.empty())
                 return error.Fail(file, at, "dialog " + entry.Name() + " is empty");
             dialogs[entry.Name()] = text;
@@ -463,10 +491,10 @@ void LevelSource::_Visibility()
 } // namespace
 
 bool BuildLevel(const std::string& path, PictureLibrary& pictures, const Definitions& definitions, SceneFile& scene,
-                ContentError& error)
+                ContentError& error, std::vector<std::string>& warnings)
 {
     scene = SceneFile();
-    LevelSource source(pictures, definitions, scene, error);
+    LevelSource source(pictures, definitions, scene, error, warnings);
     return source.Build(path);
 }
 

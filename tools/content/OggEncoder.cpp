@@ -1,8 +1,11 @@
 #include "tools/content/OggEncoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
 
 namespace braxGame {
 
@@ -14,9 +17,40 @@ void _Append(std::vector<uint8_t>& out, const ogg_page& page)
     out.insert(out.end(), page.body, page.body + page.body_len);
 }
 
-} // namespace
+// An encoded file read back from memory.
+struct MemoryFile {
+    const std::vector<uint8_t>& bytes;
+    size_t at = 0;
+};
 
-bool EncodeOggVorbis(const std::vector<float>& samples, int rate, float quality, std::vector<uint8_t>& out)
+size_t _Read(void* to, size_t size, size_t count, void* source)
+{
+    auto* file = static_cast<MemoryFile*>(source);
+    const size_t n = std::min(size * count, file->bytes.size() - file->at);
+    std::memcpy(to, file->bytes.data() + file->at, n);
+    file->at += n;
+    return size ? n / size : 0;
+}
+
+// The loudest sample the file decodes to; 0 when it does not decode.
+float _DecodedPeak(const std::vector<uint8_t>& bytes)
+{
+    MemoryFile file{bytes};
+    const ov_callbacks callbacks = {_Read, nullptr, nullptr, nullptr}; // read only, no seeking
+    OggVorbis_File vorbis;
+    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0)
+        return 0;
+    float peak = 0;
+    float** channels = nullptr;
+    int section = 0;
+    for (long count; (count = ov_read_float(&vorbis, &channels, 4096, &section)) > 0;)
+        for (long i = 0; i < count; ++i)
+            peak = std::max(peak, std::fabs(channels[0][i]));
+    ov_clear(&vorbis);
+    return peak;
+}
+
+bool _Encode(const std::vector<float>& samples, int rate, float quality, std::vector<uint8_t>& out)
 {
     out.clear();
     vorbis_info info;
@@ -81,6 +115,28 @@ bool EncodeOggVorbis(const std::vector<float>& samples, int rate, float quality,
     vorbis_dsp_clear(&dsp);
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
+    return true;
+}
+
+} // namespace
+
+bool EncodeOggVorbis(const std::vector<float>& samples, int rate, float quality, std::vector<uint8_t>& out)
+{
+    // Lossy coding rings around steep edges (square waves most) and can decode well above the
+    // samples' own peak: the samples are scaled down until the file keeps that peak.
+    float peak = 0;
+    for (float s : samples)
+        peak = std::max(peak, std::fabs(s));
+    std::vector<float> scaled = samples;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (!_Encode(scaled, rate, quality, out))
+            return false;
+        const float decoded = _DecodedPeak(out);
+        if (decoded <= peak || decoded <= 0)
+            break;
+        for (float& s : scaled)
+            s *= peak / decoded * 0.99f;
+    }
     return true;
 }
 

@@ -4,8 +4,9 @@
 
 namespace braxGame {
 
-// Encodes mono samples (-1 to 1) as an Ogg Vorbis file held in memory; false when the encoder
-// refuses the set-up.
+// Encodes mono samples (-1 to 1) as an Ogg Vorbis file held in memory, which decodes to no
+// louder a peak than the samples have (within a few attempts); false when the encoder refuses
+// the set-up.
 bool EncodeOggVorbis(const std::vector<float>& samples, int rate, float quality, std::vector<uint8_t>& out);
 
 } // namespace braxGame

@@ -20,9 +20,14 @@ bool ContentError::Fail(const std::string& atFile, int atLine, const std::string
     return false;
 }
 
+std::string SourcePlace(const std::string& file, int line, const std::string& text)
+{
+    return line > 0 ? file + ":" + std::to_string(line) + ": " + text : file + ": " + text;
+}
+
 std::string ContentError::Text() const
 {
-    return line > 0 ? file + ":" + std::to_string(line) + ": " + message : file + ": " + message;
+    return SourcePlace(file, line, message);
 }
 
 bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& problem)

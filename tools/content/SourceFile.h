@@ -20,6 +20,9 @@ struct ContentError {
     std::string Text() const;
 };
 
+// "FILE:LINE: text", or "FILE: text" without a line: how problems and warnings name their place.
+std::string SourcePlace(const std::string& file, int line, const std::string& text);
+
 struct SourceLine {
     int number = 0;
     std::vector<std::string> words;

@@ -10,6 +10,12 @@ namespace {
 
 const float pi = 3.14159265f;
 
+// The peaks sounds are made at. The music and several effects play at once, each at the volume
+// squared (0.64 at the default 0.8): made this far below full scale, their sum in a fight stays
+// below it too.
+const float EFFECT_PEAK = 0.5f;
+const float MUSIC_PEAK = 0.4f;
+
 enum class Shape { Sine, Square, Saw, Triangle };
 
 bool _ShapeOf(const std::string& name, Shape& shape)
@@ -111,7 +117,7 @@ bool SynthesiseSound(const SourceEntry& entry, std::vector<float>& samples, Cont
         gain *= std::min(1.0f, (length - t) * 200); // no click at the end
         samples[i] *= gain;
     }
-    _Normalise(samples, 0.9f);
+    _Normalise(samples, EFFECT_PEAK);
     return true;
 }
 
@@ -183,7 +189,7 @@ std::vector<float> SynthesiseMusic(const MusicStyle& style)
         for (size_t i = 0; i < static_cast<size_t>(0.04f * synthRate) && hat + i < out.size(); ++i)
             out[hat + i] += noise.Next() * 0.06f * std::exp(-static_cast<float>(i) / synthRate * 90);
     }
-    _Normalise(out, 0.8f);
+    _Normalise(out, MUSIC_PEAK);
     return out;
 }
 

@@ -23,8 +23,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -589,6 +591,8 @@ protected:
         dir.Write("config.ini", "screen_windowed 1\r\ngraphics_renderer_s software\r\n");
         app = std::make_unique<Application>();
         ASSERT_NE(app->context.graphics, nullptr);
+        if (drawOn)
+            app->context.graphics = drawOn;
         window = dynamic_cast<Window_null*>(app->context.window);
         ASSERT_NE(window, nullptr);
         tasks = TaskManager::Get();
@@ -638,9 +642,8 @@ protected:
         app->RunFrame();
     }
 
-    // Stands west of the level's one talker, looking at it, and pages through its dialogue with
-    // the use key; returns how many use presses it took.
-    int TalkToTheSpeaker()
+    // The level's one talker.
+    const Actor* Speaker()
     {
         ActorManager& actors = Game()->GetScene()->GetActorManager();
         const Actor* speaker = nullptr;
@@ -648,14 +651,26 @@ protected:
             if (!actors.GetActor(i)->dialogPages.empty())
                 speaker = actors.GetActor(i);
         EXPECT_NE(speaker, nullptr);
+        return speaker;
+    }
+
+    // Stands at `distance` from the level's one talker in the direction `side` (x, z), looking at
+    // it, and pages through its dialogue with the use key; returns how many use presses it took.
+    // `onPage` runs before each press with the page shown.
+    int TalkToTheSpeaker(float sideX = -1, float sideZ = 0, float distance = 1.5f,
+                         const std::function<void(int page)>& onPage = {})
+    {
+        const Actor* speaker = Speaker();
         if (!speaker)
             return 0;
-        Teleport(speaker->position.x - 1.5f, speaker->position.z);
-        Game()->SetViewAngles(braxVector(0, 0, 0, 1)); // yaw 0 looks along +x
+        Teleport(speaker->position.x + sideX * distance, speaker->position.z + sideZ * distance);
+        Game()->SetViewAngles(braxVector(0, std::atan2(-sideZ, -sideX), 0, 1)); // yaw 0 looks along +x
         int presses = 0;
         Tap(KEY_E);
         EXPECT_TRUE(Game()->DialogShown());
-        while (Game()->DialogShown() && presses < 20) {
+        while (Game()->DialogShown() && presses < 30) {
+            if (onPage)
+                onPage(Game()->DialogLine());
             Tap(KEY_E);
             ++presses;
         }
@@ -684,9 +699,38 @@ protected:
     }
 
     ScratchDir dir;
+    Graphics* drawOn = nullptr; // when set, the tasks draw on it instead of the program's device
     std::unique_ptr<Application> app;
     Window_null* window = nullptr;
     TaskManager* tasks = nullptr;
+};
+
+// The same campaign with every task drawing on the recording device.
+class InGameCampaignDrawn : public InGameCampaign {
+protected:
+    void SetUp() override
+    {
+        drawOn = &recording;
+        InGameCampaign::SetUp();
+    }
+
+    // The face the dialogue box drew last (0 calm, 1 smiling, 2 grim, 3 angry), read from the
+    // part of the sprite sheet it showed; -1 when no face was drawn since the calls were cleared.
+    int LastFaceDrawn() const
+    {
+        int face = -1;
+        for (const std::string& call : recording.Calls()) {
+            float x, y, w, h, u0, u1, v0, v1;
+            char texture[16];
+            if (std::sscanf(call.c_str(), "DrawRect(%15[^,], %f, %f, %f, %f, %f, %f, %f, %f)", texture, &x, &y, &w, &h, &u0,
+                            &u1, &v0, &v1) == 9 &&
+                y == 30 && w == 80 && h == 80)
+                face = (u0 > 0.8f ? 1 : 0) + 2 * (static_cast<int>(std::lround((v0 - 0.5f) / 0.125f)) % 2);
+        }
+        return face;
+    }
+
+    RecordingGraphics recording;
 };
 
 // From the main menu's NEW GAME through the intro and the loading screen into the first level.
@@ -798,12 +842,11 @@ TEST_F(InGameCampaign, TheStoryLeadsFromTheElderToTheEnding)
 {
     ASSERT_NO_FATAL_FAILURE(NewGame());
     ScriptManager* scripts = &Game()->GetScene()->GetScriptManager();
-    EXPECT_EQ(TalkToTheSpeaker(), 8); // four pages, each shown whole before the next
+    EXPECT_EQ(TalkToTheSpeaker(), 10); // five pages, each shown whole before the next
     EXPECT_EQ(scripts->GetGlobalValue("metElder"), "1");
     const std::vector<SceneObject>& props = Game()->GetScene()->GetProps();
-    EXPECT_EQ(std::count_if(props.begin(), props.end(),
-                            [](const SceneObject& prop) { return prop.name == "a shotgun" && prop.active; }),
-              1);
+    EXPECT_EQ(std::count_if(props.begin(), props.end(), [](const SceneObject& prop) { return prop.name == "a shotgun"; }),
+              1); // left by the elder (and, this close to her, taken at once)
 
     ASSERT_NO_FATAL_FAILURE(EnterTrigger("exit"));
     EXPECT_EQ(tasks->currentId, TASK_LOADING);
@@ -812,12 +855,86 @@ TEST_F(InGameCampaign, TheStoryLeadsFromTheElderToTheEnding)
     ASSERT_EQ(app->context.progress.sceneFile, "Media\\zindrel_1.braxScene");
 
     scripts = &Game()->GetScene()->GetScriptManager();
-    EXPECT_EQ(TalkToTheSpeaker(), 8);
+    EXPECT_EQ(TalkToTheSpeaker(), 10);
     EXPECT_EQ(scripts->GetGlobalValue("coreOpen"), "1");
     ASSERT_NO_FATAL_FAILURE(EnterTrigger("core"));
     ASSERT_EQ(tasks->currentId, TASK_CUTSCENE);
     TapUseWhile(TASK_CUTSCENE);
     EXPECT_EQ(tasks->currentId, TASK_MAINMENU);
     ExpectCleanLog();
+}
+
+// Wherever the player stands to hear the elder out, the shotgun she leaves lies in the cellar in
+// front of the player with no wall between them, and walking on towards her takes it.
+TEST_F(InGameCampaign, TheEldersShotgunLiesInViewAndWalkingTowardsHerTakesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    const struct {
+        float x, z, distance; // where the player stands, seen from the elder
+    } spots[] = {{-1, 0, 1.0f}, {-1, 0, 2.9f}, {0, 1, 2.9f}, {1, 0, 2.0f}, {0.8f, 0.6f, 2.9f}, {-0.6f, 0.8f, 2.5f}};
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(testing::Message() << "from " << spot.x << ", " << spot.z << " at " << spot.distance);
+        Game()->GetScene()->GetScriptManager().PushCommand("OpenLevel", "zindrel_0"); // the elder's gift anew
+        app->RunFrame();
+        app->RunFrame();
+        ASSERT_EQ(tasks->currentId, TASK_INGAME);
+        TalkToTheSpeaker(spot.x, spot.z, spot.distance);
+        const std::vector<SceneObject>& props = Game()->GetScene()->GetProps();
+        const auto shotgun =
+            std::find_if(props.begin(), props.end(), [](const SceneObject& prop) { return prop.name == "a shotgun"; });
+        ASSERT_NE(shotgun, props.end());
+        const size_t index = static_cast<size_t>(shotgun - props.begin());
+
+        const Actor* player = Game()->GetScene()->GetActorManager().GetActor(Game()->PlayerIndex());
+        const braxVector eye = Add(player->position, braxVector(0, player->size.y * 0.75f, 0, 0));
+        const braxVector toGun = Subtract(shotgun->position, eye);
+        EXPECT_TRUE(Game()->GetScene()->GetCollision().TestSegment(eye, toGun)) << "a wall hides it";
+        const float across = std::sqrt(toGun.x * toGun.x + toGun.z * toGun.z);
+        EXPECT_GE((-spot.x * toGun.x - spot.z * toGun.z) / across, 0.8f) << "out of the view ahead";
+
+        bool taken = !shotgun->active;
+        window->SetKey(KEY_W, true);
+        for (int frame = 0; frame < 30 && !taken; ++frame) {
+            window->AdvanceTime(33);
+            app->RunFrame();
+            taken = !Game()->GetScene()->GetProps()[index].active;
+        }
+        window->SetKey(KEY_W, false);
+        EXPECT_TRUE(taken);
+        const std::deque<std::string>& messages = Game()->Messages();
+        EXPECT_NE(std::find(messages.begin(), messages.end(), "You picked up a shotgun"), messages.end());
+    }
+}
+
+// A page shows the face its events set: the elder smiles on her last page, where she leaves her
+// gift, and the engineer turns grim from the page that opens the core on.
+TEST_F(InGameCampaignDrawn, EachDialoguePageShowsTheFaceItsEventsSet)
+{
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    const struct {
+        const char* level;
+        std::vector<int> faces; // per page
+    } levels[] = {
+        {"zindrel_0", {0, 0, 0, 0, 1}},
+        {"zindrel_1", {0, 0, 0, 2, 2}},
+    };
+    for (const auto& level : levels) {
+        SCOPED_TRACE(level.level);
+        if (std::string(level.level) != "zindrel_0") {
+            Game()->GetScene()->GetScriptManager().PushCommand("OpenLevel", level.level);
+            app->RunFrame();
+            app->RunFrame();
+            ASSERT_EQ(tasks->currentId, TASK_INGAME);
+        }
+        std::vector<int> faces;
+        int shownPage = -1;
+        TalkToTheSpeaker(-1, 0, 1.5f, [&](int page) {
+            if (page != shownPage)
+                faces.push_back(LastFaceDrawn());
+            shownPage = page;
+            recording.ClearCalls();
+        });
+        EXPECT_EQ(faces, level.faces);
+    }
 }
 #endif

@@ -18,6 +18,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +155,40 @@ TEST_F(BuiltMedia, EveryFileReadsBackThroughTheGamesReaders)
     EXPECT_GE(sounds, 34);
     for (const auto& required : RequiredMediaFiles())
         EXPECT_TRUE(fs::exists(Media(required))) << required;
+}
+
+// The loudest sample of a sound file, full scale being 1.
+float PeakOf(const std::string& path)
+{
+    OggVorbis_File vorbis;
+    if (ov_fopen(path.c_str(), &vorbis) != 0)
+        return 0;
+    float peak = 0;
+    float** channels = nullptr;
+    int section = 0;
+    for (long count; (count = ov_read_float(&vorbis, &channels, 4096, &section)) > 0;)
+        for (long i = 0; i < count; ++i)
+            peak = std::max(peak, std::fabs(channels[0][i]));
+    ov_clear(&vorbis);
+    return peak;
+}
+
+// The music and several effects play at once, each at its volume squared: at the default volumes
+// (0.8) the loudest music with two of the loudest effects stays below full scale, so that the
+// gunfire of a fight does not clip.
+TEST_F(BuiltMedia, TheMusicAndTwoLoudestEffectsStayBelowFullScaleTogether)
+{
+    const float defaultGain = 0.8f * 0.8f;
+    float music = 0, effect = 0;
+    for (const auto& item : fs::recursive_directory_iterator(out + "/Media")) {
+        if (item.path().extension() != ".ogg")
+            continue;
+        const float peak = PeakOf(item.path().string());
+        EXPECT_GT(peak, 0.1f) << item.path(); // still well audible
+        float& loudest = item.path().parent_path().filename() == "Music" ? music : effect;
+        loudest = std::max(loudest, peak);
+    }
+    EXPECT_LT((music + 2 * effect) * defaultGain, 1.0f) << "music " << music << ", effects " << effect;
 }
 
 TEST_F(BuiltMedia, FontAtlasHoldsWhiteGlyphsInTheirCells)
@@ -440,4 +475,47 @@ TEST(ContentBuilder, WarnsAboutCutsceneLinesThatWrapNamingFileAndLine)
     EXPECT_NE(summary.warnings[0].find("zindrel_end.txt:" + std::to_string(LineOf(text, at)) + ": "), std::string::npos)
         << summary.warnings[0];
     EXPECT_NE(summary.warnings[0].find("60 characters"), std::string::npos) << summary.warnings[0];
+}
+
+// Each line of a dialog entry is a page of the dialogue box, with its events; a line too long for
+// the box's three lines goes on over another page, and the builder names it.
+TEST(ContentBuilder, DialoguePagesBreakWhereTheSourceLinesDo)
+{
+    ScratchDir dir;
+    fs::copy(ZINDREL_CONTENT_DIR, dir.Path() + "/content", fs::copy_options::recursive);
+    const fs::path file = fs::path(dir.Path()) / "content/levels/zindrel_0.level";
+    std::string text = ReadText(file);
+    const size_t at = text.find("\ndialog elder_hello\n");
+    ASSERT_NE(at, std::string::npos);
+    text = text.substr(0, at) + "\ndialog elder_hello\n"
+                                "  \"Short.\"\n"
+                                "  \"<a>Two lines of text to show.\"\n"
+                                "  \"Three lines, each one wrapped by the box.\"\n"
+                                "  \"<b>Four lines of text: this page is far too long for the box.\"\n"
+                                "  \"<elder_done>Last.\"\n";
+    const int longLine = LineOf(text, text.find("<b>"));
+    std::ofstream(file, std::ios::binary) << text;
+    ContentError error;
+    BuildSummary summary;
+    ASSERT_TRUE(BuildContent(dir.Path() + "/content", dir.Path() + "/out", error, summary)) << error.Text();
+    ASSERT_EQ(summary.warnings.size(), 1u);
+    EXPECT_NE(summary.warnings[0].find("zindrel_0.level:" + std::to_string(longLine) + ": "), std::string::npos)
+        << summary.warnings[0];
+    EXPECT_NE(summary.warnings[0].find("4 lines"), std::string::npos) << summary.warnings[0];
+
+    ScratchDir logs;
+    RecordingGraphics graphics;
+    Scene scene(2);
+    ASSERT_TRUE(scene.LoadScene(&graphics, dir.Path() + "/out/Media/zindrel_0.braxScene"));
+    ASSERT_TRUE(scene.LoadActors(&graphics, nullptr, nullptr, dir.Path() + "/out/Media/Vantor.braxNPCs"));
+    const Actor* elder = nullptr;
+    for (int i = 0; i < scene.GetActorManager().ActorCount(); ++i)
+        if (!scene.GetActorManager().GetActor(i)->dialogPages.empty())
+            elder = scene.GetActorManager().GetActor(i);
+    ASSERT_NE(elder, nullptr);
+    // Pages as the box shows them: the breaks that close a short page are blank lines at its end.
+    EXPECT_EQ(elder->dialogPages,
+              (std::vector<std::string>{"Short.\n\n", "Two lines of text\nto show.\n", "Three lines, each\none wrapped by the\nbox.",
+                                        "Four lines of text:\nthis page is far\ntoo long for the", "box.\n\n", "Last."}));
+    EXPECT_EQ(elder->pageEvents, (std::vector<std::string>{"", "a", "", "b", "", "elder_done"}));
 }
