@@ -32,24 +32,6 @@ size_t _Read(void* to, size_t size, size_t count, void* source)
     return size ? n / size : 0;
 }
 
-// The loudest sample the file decodes to; 0 when it does not decode.
-float _DecodedPeak(const std::vector<uint8_t>& bytes)
-{
-    MemoryFile file{bytes};
-    const ov_callbacks callbacks = {_Read, nullptr, nullptr, nullptr}; // read only, no seeking
-    OggVorbis_File vorbis;
-    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0)
-        return 0;
-    float peak = 0;
-    float** channels = nullptr;
-    int section = 0;
-    for (long count; (count = ov_read_float(&vorbis, &channels, 4096, &section)) > 0;)
-        for (long i = 0; i < count; ++i)
-            peak = std::max(peak, std::fabs(channels[0][i]));
-    ov_clear(&vorbis);
-    return peak;
-}
-
 bool _Encode(const std::vector<float>& samples, int rate, float quality, std::vector<uint8_t>& out)
 {
     out.clear();
@@ -120,6 +102,23 @@ bool _Encode(const std::vector<float>& samples, int rate, float quality, std::ve
 
 } // namespace
 
+float DecodedPeak(const std::vector<uint8_t>& bytes)
+{
+    MemoryFile file{bytes};
+    const ov_callbacks callbacks = {_Read, nullptr, nullptr, nullptr}; // read only, no seeking
+    OggVorbis_File vorbis;
+    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0)
+        return 0;
+    float peak = 0;
+    float** channels = nullptr;
+    int section = 0;
+    for (long count; (count = ov_read_float(&vorbis, &channels, 4096, &section)) > 0;)
+        for (long i = 0; i < count; ++i)
+            peak = std::max(peak, std::fabs(channels[0][i]));
+    ov_clear(&vorbis);
+    return peak;
+}
+
 bool EncodeOggVorbis(const std::vector<float>& samples, int rate, float quality, std::vector<uint8_t>& out)
 {
     // Lossy coding rings around steep edges (square waves most) and can decode well above the
@@ -131,7 +130,7 @@ bool EncodeOggVorbis(const std::vector<float>& samples, int rate, float quality,
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (!_Encode(scaled, rate, quality, out))
             return false;
-        const float decoded = _DecodedPeak(out);
+        const float decoded = DecodedPeak(out);
         if (decoded <= peak || decoded <= 0)
             break;
         for (float& s : scaled)

@@ -9,4 +9,7 @@ namespace braxGame {
 // the set-up.
 bool EncodeOggVorbis(const std::vector<float>& samples, int rate, float quality, std::vector<uint8_t>& out);
 
+// The loudest sample an encoded file decodes to (full scale 1); 0 when it does not decode.
+float DecodedPeak(const std::vector<uint8_t>& bytes);
+
 } // namespace braxGame

@@ -8,6 +8,7 @@
 #include "game/world/Trigger.h"
 #include "game/world/braxWeapon.h"
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/OggEncoder.h"
 #include "tests/support/FakeWeapons.h"
 #include "tests/support/MenuFixture.h"
 #include "tests/support/RecordingGraphics.h"
@@ -157,22 +158,6 @@ TEST_F(BuiltMedia, EveryFileReadsBackThroughTheGamesReaders)
         EXPECT_TRUE(fs::exists(Media(required))) << required;
 }
 
-// The loudest sample of a sound file, full scale being 1.
-float PeakOf(const std::string& path)
-{
-    OggVorbis_File vorbis;
-    if (ov_fopen(path.c_str(), &vorbis) != 0)
-        return 0;
-    float peak = 0;
-    float** channels = nullptr;
-    int section = 0;
-    for (long count; (count = ov_read_float(&vorbis, &channels, 4096, &section)) > 0;)
-        for (long i = 0; i < count; ++i)
-            peak = std::max(peak, std::fabs(channels[0][i]));
-    ov_clear(&vorbis);
-    return peak;
-}
-
 // The music and several effects play at once, each at its volume squared: at the default volumes
 // (0.8) the loudest music with two of the loudest effects stays below full scale, so that the
 // gunfire of a fight does not clip.
@@ -183,7 +168,7 @@ TEST_F(BuiltMedia, TheMusicAndTwoLoudestEffectsStayBelowFullScaleTogether)
     for (const auto& item : fs::recursive_directory_iterator(out + "/Media")) {
         if (item.path().extension() != ".ogg")
             continue;
-        const float peak = PeakOf(item.path().string());
+        const float peak = DecodedPeak(Load(item.path().string()));
         EXPECT_GT(peak, 0.1f) << item.path(); // still well audible
         float& loudest = item.path().parent_path().filename() == "Music" ? music : effect;
         loudest = std::max(loudest, peak);
