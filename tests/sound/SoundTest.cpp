@@ -282,8 +282,9 @@ TEST_F(SoundTest, SoundsHoldTheirFileOnlyWhileLoadingOrStreaming)
     for (const auto& effect : effects)
         ASSERT_TRUE(effect->IsLoaded());
     ASSERT_TRUE(music->IsLoaded());
-    if (openBefore >= 0)
+    if (openBefore >= 0) {
         EXPECT_EQ(_OpenFiles(), openBefore);
+    }
 
     Log("still logging");
     EXPECT_NE(LogText().find("still logging"), std::string::npos);
@@ -295,11 +296,13 @@ TEST_F(SoundTest, SoundsHoldTheirFileOnlyWhileLoadingOrStreaming)
     // A streamed sound reads its file from Play to Stop, and opens it again for the next Play.
     music->Play2D(true, false);
     ASSERT_EQ(Voice(2000).submits.size(), 1u);
-    if (openBefore >= 0)
+    if (openBefore >= 0) {
         EXPECT_EQ(_OpenFiles(), openBefore + 1);
+    }
     music->Stop();
-    if (openBefore >= 0)
+    if (openBefore >= 0) {
         EXPECT_EQ(_OpenFiles(), openBefore);
+    }
     music->Play2D(true, false);
     EXPECT_EQ(Voice(2000).submits.size(), 2u);
     music->Stop();
