@@ -2,14 +2,12 @@
 their graphics device, instead of running on without them."""
 
 import os
-import subprocess
 import unittest
 
 from bench import Bench
 from programs import program
 
 WINDOWED = b"screen_windowed 1\r\n"
-WINE_DIRECT3D_KEY = "HKCU\\Software\\Wine\\Direct3D"
 WINDOW_FAILED = (b"Windows Time! Window::Resize(): Unable to Create Window!\r\n"
                  b"Windows Time! Window::Window(): Error, internal 'Resize()' call failed!\r\n"
                  b"Windows Time! Application::Application() :  Error, unable to create the window, "
@@ -21,12 +19,13 @@ def _ending_line(renderer):
             b"the program ends!\r\n" % renderer.encode())
 
 
-# Ways to make each device fail for real: indirect OpenGL, which the X server refuses (no pixel
-# format), and Wine's Direct3D without a 3D renderer (as on a machine without a 3D driver).
+# Ways to make each device fail for real, for this one process: indirect OpenGL, which the X server
+# refuses (no pixel format), and Wine's Direct3D without a 3D renderer (as on a machine without a 3D
+# driver), set through the environment so that the other tests sharing the prefix keep theirs.
 DEVICE_FAILURES = {
-    "opengl3.0": ({"LIBGL_ALWAYS_INDIRECT": "1"}, None,
+    "opengl3.0": ({"LIBGL_ALWAYS_INDIRECT": "1"},
                   b"Windows Time! Graphics::Graphics() :  (OpenGL Error) Invalid Pixel Format!\r\n"),
-    "direct3d11": ({}, "no3d",
+    "direct3d11": ({"WINE_D3D_CONFIG": "renderer=no3d"},
                    b"Windows Time! Graphics::Graphics() : (Direct3D 11 Error) Failed to Create Direct3D Device!\r\n"),
 }
 
@@ -56,25 +55,15 @@ class _StartFailureChecks:
         log = run.read_log()
         self.assertTrue(log.endswith(WINDOW_FAILED), log)
 
-    def _wine_reg(self, *args):
-        subprocess.run(["wine", "reg"] + list(args), env=self.bench.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60, check=True)
-
     def test_a_device_that_cannot_be_made_ends_the_program_with_a_failure_code(self):
-        for renderer, (env, wine_renderer, device_line) in DEVICE_FAILURES.items():
+        for renderer, (env, device_line) in DEVICE_FAILURES.items():
             with self.subTest(renderer=renderer):
-                if wine_renderer:
-                    self._wine_reg("add", WINE_DIRECT3D_KEY, "/v", "renderer", "/d", wine_renderer, "/f")
+                config = WINDOWED + b"graphics_renderer_s %s\r\n" % renderer.encode()
+                run = self.bench.run(self.exe, config=config, env=env, timeout=90)
                 try:
-                    config = WINDOWED + b"graphics_renderer_s %s\r\n" % renderer.encode()
-                    run = self.bench.run(self.exe, config=config, env=env, timeout=90)
-                    try:
-                        self.assertNotEqual(run.wait(timeout=60), 0)
-                    finally:
-                        run.kill()
+                    self.assertNotEqual(run.wait(timeout=60), 0)
                 finally:
-                    if wine_renderer:
-                        self._wine_reg("delete", WINE_DIRECT3D_KEY, "/v", "renderer", "/f")
+                    run.kill()
                 log = run.read_log()
                 self.assertIn(device_line, log)
                 self.assertTrue(log.endswith(_ending_line(renderer)), log)
