@@ -21,6 +21,10 @@ public:
     Application();
     ~Application();
 
+    // False when start-up could not make the window or the graphics device (logged): the program
+    // then ends at once with a failure exit code instead of running without them.
+    bool IsStarted() const { return started; }
+
     void Run();
     // One frame of the main loop; false when the loop ends after it.
     bool RunFrame();
@@ -38,6 +42,7 @@ private:
     std::unique_ptr<SoundPlayer> soundPlayer;
     std::unique_ptr<Network> network;
     std::unique_ptr<CpuMeter> cpuMeter;
+    bool started = false;
     bool keepRunning = true;
 };
 

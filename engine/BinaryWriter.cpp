@@ -57,8 +57,11 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size)
     const std::string target = NativePath(path);
     const std::string temp = target + ".tmp";
     FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file)
+    if (!file) {
+        // The Windows C runtime may have created the file before it found no stream left for it.
+        std::remove(temp.c_str());
         return false;
+    }
     const bool written = std::fwrite(data, 1, size, file) == size;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed || !ReplaceFileWith(temp, target)) {

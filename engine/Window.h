@@ -69,7 +69,8 @@ public:
     // The distinct width x height modes of the display.
     virtual std::vector<std::pair<int, int>> GetDisplayModes() = 0;
 
-    // The platform's window; the stand-in of builds without one.
+    // The platform's window; the stand-in of builds without one. Null when no window could be
+    // made (the window logs why).
     static Window* Create(int width, int height, bool fullscreen, int flags);
 };
 

@@ -10,7 +10,11 @@ namespace braxGame {
 Window* Window::Create(int width, int height, bool fullscreen, int flags)
 {
 #ifdef _WIN32
-    return new Window_w32(width, height, 32, fullscreen, flags);
+    Window_w32* window = new Window_w32(width, height, 32, fullscreen, flags);
+    if (window->GetHandle())
+        return window;
+    delete window;
+    return nullptr;
 #else
     return new Window_null(width, height, fullscreen, flags);
 #endif

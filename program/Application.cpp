@@ -75,8 +75,17 @@ Application::Application() : config("config.ini"), context(NewGameProgress())
 
     window.reset(Window::Create(width, height, fullscreen,
                                 rendererTable[row].windowFlag | (vsync ? WINDOW_FLAG_VSYNC : 0)));
+    if (!window) {
+        Log("Application::Application() :  Error, unable to create the window, the program ends!");
+        return;
+    }
     window->SetTitle("Zindrel");
     graphics.reset(CreateRenderer(window.get(), static_cast<unsigned>(row)));
+    if (!graphics && HasRenderer(static_cast<unsigned>(row))) {
+        Log("Application::Application() :  Error, unable to create the graphics device \"" + GetRendererName(row) +
+            "\", the program ends!");
+        return;
+    }
     soundPlayer.reset(CreateSoundPlayer());
     network.reset(CreateNetwork());
     cpuMeter.reset(new CpuMeter());
@@ -117,6 +126,7 @@ Application::Application() : config("config.ini"), context(NewGameProgress())
     PlayTitleMusic(context);
 
     _BindDefaultKeys();
+    started = true;
 }
 
 void Application::_SetDefaults()

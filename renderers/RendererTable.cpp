@@ -40,13 +40,25 @@ int GetDefaultRenderer()
     return 0;
 }
 
-Graphics* CreateRenderer(Window* window, unsigned index)
+namespace {
+
+GraphicsFactory _FactoryFor(unsigned index)
 {
     const RendererEntry& row = rendererTable[index < RENDERER_COUNT ? index : 0];
-    if (row.factory)
-        return row.factory(window);
-    const RendererEntry& fallback = rendererTable[GetDefaultRenderer()];
-    return fallback.factory ? fallback.factory(window) : nullptr;
+    return row.factory ? row.factory : rendererTable[GetDefaultRenderer()].factory;
+}
+
+} // namespace
+
+Graphics* CreateRenderer(Window* window, unsigned index)
+{
+    const GraphicsFactory factory = _FactoryFor(index);
+    return factory ? factory(window) : nullptr;
+}
+
+bool HasRenderer(unsigned index)
+{
+    return _FactoryFor(index) != nullptr;
 }
 
 } // namespace braxGame

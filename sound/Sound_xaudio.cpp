@@ -54,21 +54,12 @@ float CalculatePositionalGain(float radius, braxVector soundPosition, braxVector
 Sound_xaudio::Sound_xaudio(std::string fileName_, SoundEngine* engine, bool streamed_, SoundCache* cache_)
     : fileName(std::move(fileName_)), cache(cache_), streamed(streamed_)
 {
-    FILE* file = std::fopen(NativePath(fileName).c_str(), "rb");
-    if (!file) {
-        Log(std::string(LOAD_ERROR) + "Unable to load sound file: \"" + fileName + "\"");
+    if (!_OpenStream())
         return;
-    }
-    if (ov_open_callbacks(file, &oggFile, nullptr, 0, oggCallbacks) < 0) {
-        std::fclose(file);
-        Log(std::string(LOAD_ERROR) + "Unable to load ogg vorbis file: \"" + fileName + "\"");
-        return;
-    }
     const vorbis_info* info = ov_info(&oggFile, -1);
     voice.reset(engine->CreateSourceVoice(info->channels, static_cast<int>(info->rate)));
     if (!voice) {
-        // Without a voice the sound is never played or deleted through its stream: close it now.
-        ov_clear(&oggFile);
+        _CloseStream();
         Log(std::string(LOAD_ERROR) + "Unable to Create Source voice for sound file: \"" + fileName + "\"");
         return;
     }
@@ -78,15 +69,40 @@ Sound_xaudio::Sound_xaudio(std::string fileName_, SoundEngine* engine, bool stre
         streamBuffers.reset(new unsigned char[STREAM_BUFFER_SIZE * STREAM_BUFFER_COUNT]);
     else
         _DecodeToCache();
+    // The C runtime has a few hundred file streams for the whole program (log, pictures, saves):
+    // a whole sound never needs its file again, a streamed one only from Play to Stop.
+    _CloseStream();
 }
 
 Sound_xaudio::~Sound_xaudio()
 {
-    if (voice) {
-        // The voice goes first: it may still be reading the ring or the cache.
-        voice.reset();
-        ov_clear(&oggFile);
+    // The voice goes first: it may still be reading the ring or the cache.
+    voice.reset();
+    _CloseStream();
+}
+
+bool Sound_xaudio::_OpenStream()
+{
+    FILE* file = std::fopen(NativePath(fileName).c_str(), "rb");
+    if (!file) {
+        Log(std::string(LOAD_ERROR) + "Unable to load sound file: \"" + fileName + "\"");
+        return false;
     }
+    if (ov_open_callbacks(file, &oggFile, nullptr, 0, oggCallbacks) < 0) {
+        std::fclose(file);
+        Log(std::string(LOAD_ERROR) + "Unable to load ogg vorbis file: \"" + fileName + "\"");
+        return false;
+    }
+    streamOpen = true;
+    return true;
+}
+
+void Sound_xaudio::_CloseStream()
+{
+    if (!streamOpen)
+        return;
+    ov_clear(&oggFile);
+    streamOpen = false;
 }
 
 void Sound_xaudio::_DecodeToCache()
@@ -177,10 +193,14 @@ void Sound_xaudio::Play(braxVector position_, float radius_, bool loop, bool res
         voice->Stop();
         voice->FlushSourceBuffers();
     }
-    if (streamed)
+    if (streamed) {
+        // The file may have gone since the sound was made; that is logged like a load failure.
+        if (!streamOpen && !_OpenStream())
+            return;
         _StartStream();
-    else
+    } else {
         _SubmitFullBuffer();
+    }
     if (!voice->Start()) {
         Log("braxSound::Play() :  (XAudio2 Error) Unable play sound. Sound unable to start.");
         return;
@@ -207,6 +227,8 @@ void Sound_xaudio::_Stop()
         return;
     voice->Stop();
     playing = false;
+    // The queued buffers are the ring's own: the file is opened again by the next Play.
+    _CloseStream();
 }
 
 void Sound_xaudio::Stop()

@@ -20,6 +20,7 @@ float CalculatePositionalGain(float radius, braxVector soundPosition, braxVector
 
 // One Ogg Vorbis file played through one source voice: whole (decoded once into the player's
 // cache, submitted as one buffer) or streamed through a ring of three buffers while it plays.
+// The file is open only while loading and, for a streamed sound, from Play to Stop.
 // Every operation takes the sound's lock: explosions play sounds from a scene worker thread
 // while the main thread may play, fade or update the same sound.
 class Sound_xaudio : public Sound {
@@ -42,6 +43,9 @@ public:
 
 private:
     void _Stop();
+    // Opens the file into the Ogg stream, logging why when it cannot; closing is harmless twice.
+    bool _OpenStream();
+    void _CloseStream();
     void _DecodeToCache();
     void _SubmitFullBuffer();
     void _StartStream();
@@ -61,6 +65,8 @@ private:
     unsigned streamBytes = STREAM_BUFFER_SIZE;
     std::string fileName;
     OggVorbis_File oggFile;
+    // Whether oggFile holds an open file: only while a streamed sound plays (and while loading).
+    bool streamOpen = false;
     SoundCache* cache;
     // The cache entry this whole sound plays; it outlives the sound.
     const std::vector<unsigned char>* pcm = nullptr;

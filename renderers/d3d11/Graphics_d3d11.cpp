@@ -30,12 +30,14 @@ const float DEPTH_OFFSET = -0.2004008f;
 
 Graphics* CreateGraphics_d3d11(Window* window)
 {
-    return new Graphics_d3d11(window);
+    std::unique_ptr<Graphics_d3d11> graphics(new Graphics_d3d11(window));
+    return graphics->IsReady() ? graphics.release() : nullptr;
 }
 
 Graphics_d3d11::Graphics_d3d11(Window* window_) : window(window_)
 {
-    if (!_Initialize())
+    ready = _Initialize();
+    if (!ready)
         return;
     Set2D(width, height);
     _Create2DBuffers();

@@ -27,6 +27,9 @@ public:
     explicit Graphics_d3d11(Window* window);
     ~Graphics_d3d11() override;
 
+    // True after a complete set-up.
+    bool IsReady() const { return ready; }
+
     int GetWidth() override;
     int GetHeight() override;
     void Clear(bool colour, bool depth) override;
@@ -69,6 +72,7 @@ private:
     void _BindDepthState(bool depthTest);
 
     Window* window = nullptr;
+    bool ready = false;
     ComRef<IDXGISwapChain> swapChain;
     ComRef<ID3D11Device> device;
     ComRef<ID3D11DeviceContext> context;

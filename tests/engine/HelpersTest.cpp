@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 using namespace braxGame;
@@ -119,4 +121,24 @@ TEST(BinaryWriter, SaveFileReplacesInOneStep)
     BinaryReader in(bytes);
     EXPECT_EQ(ReadString8(in), "second");
     EXPECT_FALSE(second.SaveFile("no_such_dir/x.bin"));
+}
+
+TEST(BinaryWriter, SaveFileThatCannotOpenItsStreamLeavesNoFileBehind)
+{
+    // The Windows C runtime creates the file before it finds it has no stream left for it.
+    ScratchDir dir;
+    dir.Write("held.bin", "x");
+    const size_t most = 4096;
+    std::vector<FILE*> held;
+    for (FILE* file; held.size() < most && (file = std::fopen("held.bin", "rb"));)
+        held.push_back(file);
+    const bool exhausted = held.size() < most;
+    const bool saved = exhausted && BinaryWriter().SaveFile("save.bin");
+    for (FILE* file : held)
+        std::fclose(file);
+    if (!exhausted)
+        GTEST_SKIP() << "more than " << most << " files may be open here";
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(std::filesystem::exists("save.bin.tmp"));
+    EXPECT_FALSE(std::filesystem::exists("save.bin"));
 }

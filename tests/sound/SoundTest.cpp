@@ -1,3 +1,5 @@
+#include "engine/BinaryWriter.h"
+#include "engine/Log.h"
 #include "sound/Sound_xaudio.h"
 #include "tests/support/FakeSoundEngine.h"
 #include "tests/support/OggFixture.h"
@@ -35,6 +37,21 @@ protected:
     FakeSoundEngine engine{state};
     SoundCache cache;
 };
+
+// Open file descriptors of this process (Linux); -1 where the system does not list them. Under
+// Wine /proc is the host's, where the program's files are not the process's own descriptors.
+long _OpenFiles()
+{
+#ifdef _WIN32
+    return -1;
+#else
+    std::error_code error;
+    std::filesystem::directory_iterator entries("/proc/self/fd", error);
+    if (error)
+        return -1;
+    return std::distance(entries, std::filesystem::directory_iterator());
+#endif
+}
 
 std::vector<unsigned char> Zeros(size_t n) { return std::vector<unsigned char>(n, 0); }
 
@@ -249,6 +266,58 @@ TEST_F(SoundTest, RefusedVoiceClosesTheFileAndLogs)
     EXPECT_NE(LogText().find("braxSoundPlayer::CreateSound() :  (XAudio2 Error) Unable to Create Source voice for "
                              "sound file: \"boom.ogg\""),
               std::string::npos);
+}
+
+TEST_F(SoundTest, SoundsHoldTheirFileOnlyWhileLoadingOrStreaming)
+{
+    // The C runtime of the Windows programs has about 512 file streams for the whole program: a
+    // level's sound effects must not take them from the log, the pictures and the save.
+    ASSERT_TRUE(OggFixture::Write("shot.ogg", 1, 22050, 2000));
+    ASSERT_TRUE(OggFixture::Write("music.ogg", 1, 22050, 2000));
+    const long openBefore = _OpenFiles();
+    std::vector<std::unique_ptr<Sound_xaudio>> effects;
+    for (int i = 0; i < 2000; ++i)
+        effects.push_back(Make("shot.ogg", false));
+    auto music = Make("music.ogg", true);
+    for (const auto& effect : effects)
+        ASSERT_TRUE(effect->IsLoaded());
+    ASSERT_TRUE(music->IsLoaded());
+    if (openBefore >= 0) {
+        EXPECT_EQ(_OpenFiles(), openBefore);
+    }
+
+    Log("still logging");
+    EXPECT_NE(LogText().find("still logging"), std::string::npos);
+    ASSERT_TRUE(WriteFileAtomic("save.bin", "saved", 5));
+    EXPECT_EQ(dir.Read("save.bin"), "saved");
+    effects.back()->Play2D(false, false);
+    EXPECT_EQ(Voice(1999).submits.at(0).bytes, OggFixture::Decode("shot.ogg"));
+
+    // A streamed sound reads its file from Play to Stop, and opens it again for the next Play.
+    music->Play2D(true, false);
+    ASSERT_EQ(Voice(2000).submits.size(), 1u);
+    if (openBefore >= 0) {
+        EXPECT_EQ(_OpenFiles(), openBefore + 1);
+    }
+    music->Stop();
+    if (openBefore >= 0) {
+        EXPECT_EQ(_OpenFiles(), openBefore);
+    }
+    music->Play2D(true, false);
+    EXPECT_EQ(Voice(2000).submits.size(), 2u);
+    music->Stop();
+
+    // Nothing holds the files now (removing an open file fails on Windows); a file that has gone
+    // is logged when the sound is played and nothing plays.
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::remove("shot.ogg", error)) << error.message();
+    EXPECT_TRUE(std::filesystem::remove("music.ogg", error)) << error.message();
+    music->Play2D(true, false);
+    EXPECT_EQ(Voice(2000).submits.size(), 2u);
+    EXPECT_NE(LogText().find("Unable to load sound file: \"music.ogg\""), std::string::npos);
+    music->Update(0.1f, origin, origin);
+    effects.front()->Play2D(false, false);
+    EXPECT_EQ(Voice(0).submits.size(), 1u) << "a whole sound plays from the cache";
 }
 
 TEST_F(SoundTest, SubmitAndStartFailuresAreLoggedAndLeaveTheSoundAsItWas)

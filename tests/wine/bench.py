@@ -448,13 +448,14 @@ class Window:
 class Run:
     """One program started under Wine in a scratch directory."""
 
-    def __init__(self, bench, exe, args, directory, timeout):
+    def __init__(self, bench, exe, args, directory, timeout, env=None):
         self.bench, self.exe, self.directory = bench, exe, directory
         self.deadline = time.monotonic() + timeout
         self._stdout = os.path.join(directory, ".wine-stdout.txt")
         self._stderr = os.path.join(directory, ".wine-stderr.txt")
         with open(self._stdout, "wb") as out, open(self._stderr, "wb") as err:
-            self.process = subprocess.Popen(["wine", exe] + list(args), cwd=directory, env=bench.env,
+            self.process = subprocess.Popen(["wine", exe] + list(args), cwd=directory,
+                                            env=dict(bench.env, **(env or {})),
                                             stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                             start_new_session=True)
         bench._runs.append(self)
@@ -616,12 +617,12 @@ class Bench:
             else:
                 f.write("pcm.!default { type null }\n")
 
-    def run(self, exe, args=(), config=None, media=None, copy_media=False, files=None, timeout=120):
+    def run(self, exe, args=(), config=None, media=None, copy_media=False, files=None, timeout=120, env=None):
         """Starts exe in a fresh scratch directory and returns the Run.
 
         config: text or bytes of config.ini (None: no file). media: a folder that becomes
         Media. files: {name: bytes or text} written there beforehand. timeout bounds every later
-        wait of this run."""
+        wait of this run. env: variables set for this run only (DISPLAY, say)."""
         directory = tempfile.mkdtemp(prefix="run-", dir=self.root)
         if config is not None:
             with open(os.path.join(directory, "config.ini"), "wb") as f:
@@ -636,7 +637,7 @@ class Bench:
             os.makedirs(os.path.dirname(os.path.join(directory, name)), exist_ok=True)
             with open(os.path.join(directory, name), "wb") as f:
                 f.write(content.encode() if isinstance(content, str) else content)
-        return Run(self, os.path.abspath(exe), args, directory, timeout)
+        return Run(self, os.path.abspath(exe), args, directory, timeout, env)
 
     def xdotool(self, *args, timeout=10, check=True):
         env = dict(os.environ, DISPLAY=self.display)
