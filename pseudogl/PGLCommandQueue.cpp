@@ -26,11 +26,13 @@ void PGLCommandQueue::Publish(uint32_t slotsReached, bool now)
         reachedUntil[slot] = recorded;
     }
     unhanded |= slotsReached;
-    if (now || recorded - handedOver.load(std::memory_order_relaxed) >= Batch)
+    if (now)
+        HandOver(slotsReached == AllSlots());
+    else if (recorded - handedOver.load(std::memory_order_relaxed) >= Batch)
         HandOver();
 }
 
-void PGLCommandQueue::HandOver()
+void PGLCommandQueue::HandOver(bool wakeAll)
 {
     if (handedOver.load(std::memory_order_relaxed) == recorded)
         return;
@@ -41,7 +43,10 @@ void PGLCommandQueue::HandOver()
         progress[slot].due.store(reachedUntil[slot]);
     }
     unhanded = 0;
-    posted.NotifyOne();
+    if (wakeAll)
+        posted.Notify();
+    else
+        posted.NotifyOne();
 }
 
 uint64_t PGLCommandQueue::OldestUnfinished()

@@ -57,8 +57,10 @@ public:
     // handed over with its batch, or at once with those before it when now is true (work worth
     // starting at once).
     void Publish(uint32_t reach, bool now);
-    // Caller: hands the commands recorded so far to the pipelines and wakes one of them.
-    void HandOver();
+    // Caller: hands the commands recorded so far to the pipelines and wakes one of them, which
+    // wakes the next if there is more to do; or, for a command with work for every slot (a clear,
+    // a large draw), all of them at once rather than one after another.
+    void HandOver(bool wakeAll = false);
     // Caller: returns when every pipeline has run every command recorded so far.
     void Finish();
     bool Finished() { return OldestUnfinished() == recorded; }
