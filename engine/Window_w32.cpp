@@ -275,6 +275,15 @@ void Window_w32::_PollMouse()
         // mouse then did not move.
         if (!GetCursorPos(&cursor))
             cursor = centre;
+        if (cursor.x != centre.x || cursor.y != centre.y) {
+            // Under Wine a cursor unchanged for a while is read from the X server, ahead of the
+            // motion Wine has taken in; the cursor put back below would then not move (Wine thinks
+            // it is there already) and that motion, taken in later, would count a second time.
+            // Take in the waiting input first and read again.
+            MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+            if (!GetCursorPos(&cursor))
+                cursor = centre;
+        }
         const int dx = cursor.x - centre.x, dy = cursor.y - centre.y;
         mouseX += dx;
         mouseY += dy;

@@ -8,8 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-game}
 cd "$root"
 tools/install-deps.sh
-tools/build.sh native
-tools/build.sh windows
+# What playing needs only: the content builder (for the Media) and the chosen program.
+tools/build.sh native:contentbuilder windows:"$program"
 
 run="$root/build/run"
 mkdir -p "$run"

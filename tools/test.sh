@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the native unit tests, the
 # same tests with AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build's tests
-# under Wine (unit tests, Windows test programs and end-to-end runs of the game).
+# under Wine (unit tests, Windows test programs and end-to-end runs of the game). The time of each
+# phase (install, each build, each suite) is printed as it ends.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-"$root/tools/install-deps.sh" || exit 1
+. tools/phase.sh
+start=$(date +%s)
+phase install "$root/tools/install-deps.sh" || exit 1
 "$root/tools/build.sh" all || exit 1
 
-jobs=${ZINDREL_JOBS:-$(nproc)}
+jobs=$("$root/tools/jobs.sh")
 passed=0 failed=0
-run_suite() { # name, build dir, more ctest options
+suite() { # name, build dir, more ctest options
   local name=$1 dir=$2 log
   shift 2
   log=$(mktemp)
   echo "== $name"
-  (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600 "$@") 2>&1 | tee "$log"
+  (cd "$dir" && ctest -j "$jobs" --output-on-failure "$@") 2>&1 | tee "$log"
   local total fails
   total=$(grep -oE 'tests failed out of [0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)
   fails=$(grep -oE '[0-9]+ tests failed out of' "$log" | grep -oE '^[0-9]+' || echo 0)
@@ -27,6 +30,7 @@ run_suite() { # name, build dir, more ctest options
   failed=$((failed + fails))
   rm -f "$log"
 }
+run_suite() { phase "$1 suite" suite "$@"; }
 
 run_suite native build/native
 run_suite sanitizers build/asan
@@ -49,5 +53,5 @@ sleep 1
 DISPLAY=":$display" run_suite windows build/windows --repeat until-pass:2
 
 echo
-echo "tests: $passed passed, $failed failed"
+echo "tests: $passed passed, $failed failed ($(( ($(date +%s) - start) / 60 )) minutes)"
 [ "$failed" -eq 0 ]

@@ -17,8 +17,11 @@ namespace {
 const std::chrono::seconds watchdogLimit(90);
 
 // Runs work on its own thread and fails the test, instead of hanging the run, when it has not
-// finished in a generous time. A hung thread is left behind; the failed test process ends anyway.
-void RunWithWatchdog(std::function<void()> work, std::chrono::seconds limit)
+// finished in a generous time. When the work counts its progress, the time runs from the last
+// step: a hang makes none, while a loaded machine only makes the steps slow. A hung thread is left
+// behind; the failed test process ends anyway.
+void RunWithWatchdog(std::function<void()> work, std::chrono::seconds limit,
+                     const std::atomic<int>* progress = nullptr)
 {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
@@ -26,12 +29,19 @@ void RunWithWatchdog(std::function<void()> work, std::chrono::seconds limit)
         work();
         done->set_value();
     });
-    if (finished.wait_for(limit) == std::future_status::ready) {
-        runner.join();
-    } else {
-        runner.detach();
-        FAIL() << "did not finish within " << limit.count() << " s (a lost wake-up?)";
+    int steps = progress ? progress->load() : 0;
+    auto stalledSince = std::chrono::steady_clock::now();
+    while (finished.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+        const int now = progress ? progress->load() : 0;
+        if (now != steps) {
+            steps = now;
+            stalledSince = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - stalledSince >= limit) {
+            runner.detach();
+            FAIL() << "made no progress for " << limit.count() << " s (a lost wake-up?)";
+        }
     }
+    runner.join();
 }
 
 } // namespace
@@ -106,26 +116,31 @@ TEST(ThreadPool, ManyLifeCyclesNeverHang)
 {
     auto ran = std::make_shared<std::atomic<int>>(0);
     auto waited = std::make_shared<std::atomic<int>>(0); // jobs whose pool was waited for
-    RunWithWatchdog([ran, waited] {
+    auto lives = std::make_shared<std::atomic<int>>(0);  // pools destroyed
+    RunWithWatchdog([ran, waited, lives] {
         std::vector<std::thread> owners;
         for (int owner = 0; owner < 4; ++owner)
-            owners.emplace_back([ran, waited, owner] {
+            owners.emplace_back([ran, waited, lives, owner] {
                 for (int cycle = 0; cycle < 40; ++cycle) {
-                    ThreadPool pool;
-                    const int jobs = (cycle + owner) % 4;
-                    for (int j = 0; j < jobs; ++j)
-                        pool.Enqueue([ran] { ran->fetch_add(1); });
-                    if (cycle % 2 == 0) {
-                        pool.Wait();
-                        waited->fetch_add(jobs);
+                    {
+                        ThreadPool pool;
+                        const int jobs = (cycle + owner) % 4;
+                        for (int j = 0; j < jobs; ++j)
+                            pool.Enqueue([ran] { ran->fetch_add(1); });
+                        if (cycle % 2 == 0) {
+                            pool.Wait();
+                            waited->fetch_add(jobs);
+                        }
+                        // Otherwise the pool goes at once, its workers maybe still starting and
+                        // jobs maybe still queued (those may be dropped).
                     }
-                    // Otherwise the pool goes at once, its workers maybe still starting and
-                    // jobs maybe still queued (those may be dropped).
+                    lives->fetch_add(1);
                 }
             });
         for (std::thread& owner : owners)
             owner.join();
-    }, watchdogLimit);
+    }, watchdogLimit, lives.get());
+    EXPECT_EQ(lives->load(), 4 * 40);
     EXPECT_GE(ran->load(), waited->load());
     EXPECT_GT(waited->load(), 0);
 }
