@@ -43,7 +43,7 @@ void PGLCommandQueue::HandOver(bool wakeAll)
         progress[slot].due.store(reachedUntil[slot]);
     }
     unhanded = 0;
-    if (wakeAll)
+    if (wakeAll && slotCount > 1)
         posted.Notify();
     else
         posted.NotifyOne();

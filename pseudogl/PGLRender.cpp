@@ -414,7 +414,7 @@ void PGLRender::_Record(int kind, int start, int count, int chunkCount, int perC
     // Small draws recorded after it take a new chunk, so that the chunks of the commands in the
     // ring stay in order.
     smallFill = PGLSetUpQueue::ChunkSetUps;
-    commands->Publish(commands->AllSlots(), true);
+    commands->Publish(commands->AllSlots(), count > SmallDraw);
 }
 
 void PGLRender::_RecordSetUp(int kind, int start, int count, int mostSetUps)
