@@ -53,5 +53,6 @@ sleep 1
 DISPLAY=":$display" run_suite windows build/windows --repeat until-pass:2
 
 echo
-echo "tests: $passed passed, $failed failed ($(( ($(date +%s) - start) / 60 )) minutes)"
+echo "== time of the whole test command: $(( ($(date +%s) - start) / 60 )) minutes"
+echo "tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
