@@ -37,12 +37,16 @@ void PGLCommandQueue::HandOver(bool wakeAll)
     if (handedOver.load(std::memory_order_relaxed) == recorded)
         return;
     // The commands first: a slot that sees its new due finds them.
-    handedOver.store(recorded);
+    handedOver.store(recorded, std::memory_order_release);
     for (uint32_t bits = unhanded; bits; bits &= bits - 1) {
         const int slot = __builtin_ctz(bits);
-        progress[slot].due.store(reachedUntil[slot]);
+        progress[slot].due.store(reachedUntil[slot], std::memory_order_release);
     }
     unhanded = 0;
+    // One fence for every due: a holder that let its slot go and did not see the new due has let
+    // go before it, for whoever looks next. Each due stored sequentially consistent would wait
+    // for the line, which idle pipelines keep reading, before the next one could start.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (wakeAll && slotCount > 1)
         posted.Notify();
     else

@@ -89,8 +89,8 @@ public:
     // The commands the slot has run or passed over.
     uint64_t RanOf(int slot) const { return progress[slot].ran.load(std::memory_order_acquire); }
     // Whether the slot has commands to run and nobody holds it. Sequentially consistent with
-    // Release and HandOver: a holder that lets go as a command comes sees it, or whoever
-    // handed it over sees the slot free.
+    // Release and HandOver's fence: a holder that lets go as a command comes sees it, or whoever
+    // looks after the hand-over sees the slot free.
     bool IsFree(int slot) const { return RanOf(slot) < progress[slot].due.load() && !progress[slot].held.load(); }
     // Holds the slot for this thread: false when another thread holds it. What the slot's last
     // holder drew is visible to the new one.
@@ -125,8 +125,10 @@ private:
     std::unique_ptr<std::atomic<uint64_t>[]> reach;
     int slotCount;
     // The caller's own: commands recorded; per slot one past the last one that reaches it and
-    // one past the one before; and the commands every slot is known to have run.
-    uint64_t recorded = 0;
+    // one past the one before; and the commands every slot is known to have run. On lines of
+    // their own: the caller writes them at every command, and a line the pipelines read with them
+    // would be taken from the caller's cache at every read.
+    alignas(64) uint64_t recorded = 0;
     uint64_t reachedUntil[MaxSlots] = {};
     uint64_t reachedBefore[MaxSlots] = {};
     uint64_t knownRun = 0;

@@ -189,10 +189,10 @@ void PGLPipeline::_FetchVertex(unsigned n, PGLTriangle& out, int slot) const
     const PGLArray& c = state->colourArray;
     out.colour[slot] = braxVector(_Element(c, n, 0, 1.0f), _Element(c, n, 1, 1.0f), _Element(c, n, 2, 1.0f),
                                   _Element(c, n, 3, 1.0f));
-    out.texCoord0[slot].x = _Element(state->texCoordArrays[0], n, 0, 0.0f);
-    out.texCoord0[slot].y = _Element(state->texCoordArrays[0], n, 1, 0.0f);
-    out.texCoord1[slot].x = _Element(state->texCoordArrays[1], n, 0, 0.0f);
-    out.texCoord1[slot].y = _Element(state->texCoordArrays[1], n, 1, 0.0f);
+    out.texCoord0[slot] =
+        braxVector(_Element(state->texCoordArrays[0], n, 0, 0.0f), _Element(state->texCoordArrays[0], n, 1, 0.0f), 0, 1);
+    out.texCoord1[slot] =
+        braxVector(_Element(state->texCoordArrays[1], n, 0, 0.0f), _Element(state->texCoordArrays[1], n, 1, 0.0f), 0, 1);
 }
 
 int PGLPipeline::ClipNearPlane(const PGLTriangle& triangle, PGLTriangle* output)
@@ -229,12 +229,17 @@ int PGLPipeline::ClipNearPlane(const PGLTriangle& triangle, PGLTriangle* output)
 
 int PGLPipeline::_TransformTriangle(const unsigned vertices[3], PGLTriangle* output)
 {
-    PGLTriangle triangle;
+    // Fetched straight into the output: most triangles lie wholly in front of the near plane.
+    PGLTriangle& fetched = output[0];
     for (int v = 0; v < 3; ++v) {
-        _FetchVertex(vertices[v], triangle, v);
-        triangle.position[v] = _Transform(state->modelViewProjection, triangle.position[v]);
+        _FetchVertex(vertices[v], fetched, v);
+        fetched.position[v] = _Transform(state->modelViewProjection, fetched.position[v]);
     }
-    const int added = ClipNearPlane(triangle, output);
+    int added = 1;
+    if (fetched.position[0].z <= 0.0f || fetched.position[1].z <= 0.0f || fetched.position[2].z <= 0.0f) {
+        const PGLTriangle triangle = fetched;
+        added = ClipNearPlane(triangle, output);
+    }
     for (int t = 0; t < added; ++t)
         for (braxVector& p : output[t].position) {
             const float r = 1.0f / p.w;
