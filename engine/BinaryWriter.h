@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,13 @@ private:
     std::vector<uint8_t> bytes;
 };
 
-// Replaces path with the given bytes atomically (temporary file, then rename).
+// Replaces path with the given bytes atomically (temporary file, then rename). The temporary file
+// must hold every byte, on the disk, before it replaces the old one; on any failure the old file
+// is kept, the temporary one removed and the reason logged.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
+
+// Asks the system to put the file's written data on the disk (platform binding).
+bool SyncFileToDisk(FILE* file);
 
 // Moves source over target in one step, replacing it (platform binding).
 bool ReplaceFileWith(const std::string& source, const std::string& target);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace braxGame {
 
@@ -20,6 +21,16 @@ bool IsToken(const std::string& text)
         if (std::isspace(c))
             return false;
     return true;
+}
+
+// A Windows editor's "UTF-8" puts a byte-order mark before the first key; it is no part of it.
+void SkipByteOrderMark(FILE* file)
+{
+    static const unsigned char mark[] = {0xEF, 0xBB, 0xBF};
+    unsigned char start[sizeof(mark)];
+    const size_t got = std::fread(start, 1, sizeof(start), file);
+    if (got != sizeof(mark) || std::memcmp(start, mark, sizeof(mark)) != 0)
+        std::rewind(file);
 }
 
 } // namespace
@@ -37,6 +48,7 @@ void Config::Load(const std::string& name)
         Log("Unable to open file: \"" + name + "\"");
         return;
     }
+    SkipByteOrderMark(file);
     std::vector<std::string> tokens;
     std::string token;
     int c;

@@ -168,6 +168,44 @@ TEST(Config, MissingFilesAreLoggedAndLeaveTheStoreEmpty)
     EXPECT_EQ(config.GetInt("a"), 1); // the values in memory stay
 }
 
+// A Windows editor's "UTF-8" starts the file with a byte-order mark; only a whole mark at the very
+// start is skipped.
+TEST(Config, ByteOrderMarkBeforeTheFirstKeyIsSkipped)
+{
+    ScratchDir dir;
+    const struct { const char* file; Pairs pairs; } cases[] = {
+        {"\xEF\xBB\xBFscreen_width 800\r\n", {{"screen_width", "800"}}},
+        {"\xEF\xBB\xBF\r\nscreen_width 800", {{"screen_width", "800"}}},
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB", {{"\xEF\xBB", ""}}},
+        {"a \xEF\xBB\xBF", {{"a", "\xEF\xBB\xBF"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LoadPairs(dir, c.file), c.pairs) << c.file;
+
+    dir.Write("config.ini", "\xEF\xBB\xBFscreen_width 800\r\nscreen_height 600\r\n");
+    Config config("config.ini");
+    EXPECT_EQ(config.GetInt("screen_width"), 800);
+    config.Save("");
+    EXPECT_EQ(dir.Read("config.ini"), "screen_width 800\r\nscreen_height 600\r\n");
+}
+
+// A disk that takes no more bytes keeps the settings file as it was and says why.
+TEST(Config, SettingsThatCannotReachTheDiskKeepTheOldFile)
+{
+    ScratchDir dir;
+    dir.Write("config.ini", "screen_width 800\r\n");
+    Config config("config.ini");
+    config.SetInt("screen_width", 1024);
+    if (!dir.LinkToFullDevice("config.ini.tmp"))
+        GTEST_SKIP() << "no link to a full device can be made here";
+    config.Save("");
+    EXPECT_EQ(dir.Read("config.ini"), "screen_width 800\r\n");
+    EXPECT_FALSE(dir.Holds("config.ini.tmp"));
+    EXPECT_NE(dir.Read("Log.txt").find("Unable to write file: \"config.ini\" (flush failed: "), std::string::npos);
+    EXPECT_EQ(config.GetInt("screen_width"), 1024); // the values in memory stay
+}
+
 // Whatever the file holds: no crash, and load, save, load gives the same pairs, so a second save
 // writes the same bytes.
 TEST(Config, GarbageFilesRoundTrip)

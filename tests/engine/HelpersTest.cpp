@@ -123,6 +123,31 @@ TEST(BinaryWriter, SaveFileReplacesInOneStep)
     EXPECT_FALSE(second.SaveFile("no_such_dir/x.bin"));
 }
 
+// A disk that takes no more bytes: what fits in the stream's buffer fails only at the flush, which
+// some C runtimes' fclose does not report; a larger write fails at once. Either way the old file
+// stays whole, the temporary one goes and the log says why.
+TEST(BinaryWriter, SaveFileThatCannotReachTheDiskKeepsTheOldFile)
+{
+    const struct { size_t size; const char* reason; } cases[] = {
+        {731, "(flush failed: "},
+        {1 << 20, "(write failed: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        ScratchDir dir;
+        dir.Write("save.bin", "the last good save");
+        if (!dir.LinkToFullDevice("save.bin.tmp"))
+            GTEST_SKIP() << "no link to a full device can be made here";
+        BinaryWriter out;
+        out.Bytes(std::string(c.size, 'x').data(), c.size);
+        EXPECT_FALSE(out.SaveFile("save.bin"));
+        EXPECT_EQ(dir.Read("save.bin"), "the last good save");
+        EXPECT_FALSE(dir.Holds("save.bin.tmp"));
+        const std::string log = dir.Read("Log.txt");
+        EXPECT_NE(log.find("Unable to write file: \"save.bin\" " + std::string(c.reason)), std::string::npos) << log;
+    }
+}
+
 TEST(BinaryWriter, SaveFileThatCannotOpenItsStreamLeavesNoFileBehind)
 {
     // The Windows C runtime creates the file before it finds it has no stream left for it.

@@ -45,3 +45,18 @@ std::string ScratchDir::Read(const std::string& name) const
     text << file.rdbuf();
     return text.str();
 }
+
+bool ScratchDir::LinkToFullDevice(const std::string& name) const
+{
+    // Wine reports CreateSymbolicLinkW a success and makes nothing: the link itself is looked at.
+    std::error_code error;
+    const fs::path link = fs::path(path) / name;
+    fs::create_symlink("/dev/full", link, error);
+    return !error && fs::is_symlink(fs::symlink_status(link, error));
+}
+
+bool ScratchDir::Holds(const std::string& name) const
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(fs::path(path) / name, error));
+}

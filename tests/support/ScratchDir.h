@@ -11,6 +11,11 @@ public:
     // Writes a file inside the directory (binary, exactly these bytes).
     void Write(const std::string& name, const std::string& bytes) const;
     std::string Read(const std::string& name) const;
+    // Makes name a link to a device that takes no bytes, as a full disk (/dev/full): the C
+    // runtime's buffered writes to it fail at the flush. False where no such link can be made.
+    bool LinkToFullDevice(const std::string& name) const;
+    // Whether name is there at all, as a file or as a link.
+    bool Holds(const std::string& name) const;
 
 private:
     std::string path;

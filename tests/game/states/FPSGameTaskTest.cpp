@@ -507,6 +507,34 @@ TEST_F(InGame, CommandsAfterALevelChangeInTheSameFrameAreDropped)
     }
 }
 
+// A disk that takes no more bytes: the save says it failed and the last one is kept, whichever way
+// it was asked for.
+TEST_F(InGame, ASaveThatCannotReachTheDiskKeepsTheLastOne)
+{
+    const struct { const char* how; std::function<void(InGame&)> save; } cases[] = {
+        {"quick save", [](InGame& game) { game.Tap(KEY_F5); }},
+        {"script", [](InGame& game) {
+             game.task->GetScene()->GetScriptManager().PushCommand("SaveGame", "");
+             game.Frame();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Start();
+        ASSERT_TRUE(Playing());
+        const std::string entrySave = SaveFile();
+        ASSERT_FALSE(entrySave.empty());
+        if (!dir.LinkToFullDevice("Save/save_0.Save.tmp"))
+            GTEST_SKIP() << "no link to a full device can be made here";
+        c.save(*this);
+        ASSERT_FALSE(task->Messages().empty());
+        EXPECT_EQ(task->Messages().back(), "Game not saved!");
+        EXPECT_EQ(SaveFile(), entrySave);
+        EXPECT_FALSE(dir.Holds("Save/save_0.Save.tmp"));
+        EXPECT_TRUE(InLog("Unable to write file: \"Save\\save_0.Save\" (flush failed: "));
+    }
+}
+
 // A save that cannot be written says so; the record stays as it was before the attempt.
 TEST_F(InGame, AFailedSaveIsShownAsFailedAndLeavesTheRecord)
 {

@@ -1,0 +1,113 @@
+"""Saves on a disk that takes no more bytes keep the old files whole, driven by real key presses.
+
+The temporary file a save is written to first is made a link to /dev/full: Wine opens the device
+behind it, the bytes wait in the C runtime's buffer and only the flush fails, with "no space left",
+as on a full disk. Wine's fclose reports that flush as a success, so only a writer that checks the
+flush itself sees it. A link that has not been removed would be moved over the old file, and a
+link to /dev/full reads without end: the files are looked at as links before they are read.
+"""
+
+import os
+import struct
+import time
+import unittest
+
+from bench import Bench, wait_until
+from programs import program
+from test_menus import CONFIG, MainMenuDriver, media_dir
+
+OLD_SAVE = struct.pack("<Ii", 0xDA7A5A55, 109)  # an earlier version's save, which a new game ignores
+SAVE = "Save/save_0.Save"
+SAVE_IN_LOG = b"Save\\save_0.Save"
+
+
+class FullDiskTest(MainMenuDriver, unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.exe = program("game")
+        cls.media = media_dir()
+        cls.bench = Bench()
+        cls.addClassCleanup(cls.bench.close)
+
+    def start(self, files=None):
+        run = self.bench.run(self.exe, config=CONFIG, media=self.media, files=files)
+        self.addCleanup(run.kill)
+        window = run.find_window("Zindrel")
+        window.focus()
+        return run, window
+
+    def fill_disk_under(self, run, name):
+        os.symlink("/dev/full", run.path(name + ".tmp"))
+
+    def plain_file(self, run, name):
+        path = run.path(name)
+        self.assertFalse(os.path.islink(path), "%s was replaced by the link to the full device" % name)
+        return run.read_file(name)
+
+    def refusals(self, run, logged_name):
+        line = b'Unable to write file: "' + logged_name + b'" (flush failed: '
+        return (run.read_log() or b"").count(line)
+
+    def save_options(self, window):
+        """From the main menu: OPTIONS, then SAVE! (the last widget, one step up from the first)."""
+        self.wait_for_menu(window)
+        self.step_to(window, "Down", 1)
+        self.step_to(window, "Down", 2)
+        window.key("Return")
+        time.sleep(1.0)  # the options menu has no state a screenshot tells apart reliably
+        window.key("Up")
+        time.sleep(0.3)
+        window.key("Return")
+
+    def test_settings_that_cannot_reach_the_disk_keep_the_old_file(self):
+        run, window = self.start()
+        self.fill_disk_under(run, "config.ini")
+        self.save_options(window)
+        self.assertTrue(wait_until(lambda: self.refusals(run, b"config.ini") == 1, timeout=20),
+                        "the failed settings save was not logged")
+        self.assertEqual(self.plain_file(run, "config.ini"), CONFIG)
+        self.assertFalse(os.path.lexists(run.path("config.ini.tmp")))
+
+        # With room on the disk again the same save goes through.
+        self.save_options(window)
+        self.assertTrue(wait_until(lambda: b"graphics_vsync" in self.plain_file(run, "config.ini"), timeout=20))
+        self.assertEqual(self.refusals(run, b"config.ini"), 1)
+        window.close()
+        self.assertEqual(run.wait(), 0)
+
+    def test_saves_that_cannot_reach_the_disk_keep_the_last_one(self):
+        run, window = self.start(files={SAVE: OLD_SAVE})
+        self.fill_disk_under(run, SAVE)
+        self.wait_for_menu(window)
+        window.key("Return")  # NEW GAME shows the difficulties, which follow EXIT in the list
+        for expected in (1, 2, 3, 4, 5):
+            self.step_to(window, "Down", expected)
+        window.key("Return")  # NORMAL, then the intro: every page waits for the use key
+        self.assertTrue(wait_until(lambda: self.selected_button(window) is None, timeout=10))
+        # Entering the level saves at once.
+        entered = wait_until(lambda: (window.key("e"), self.refusals(run, SAVE_IN_LOG))[1] == 1,
+                             timeout=120, interval=0.5)
+        self.assertTrue(entered, "the failed save at the level's entry was not logged")
+        self.assertEqual(self.plain_file(run, SAVE), OLD_SAVE)
+        self.assertFalse(os.path.lexists(run.path(SAVE + ".tmp")))
+
+        # A quick save on the full disk is refused the same way.
+        self.fill_disk_under(run, SAVE)
+        window.key("F5")
+        self.assertTrue(wait_until(lambda: self.refusals(run, SAVE_IN_LOG) == 2, timeout=20),
+                        "the failed quick save was not logged")
+        self.assertEqual(self.plain_file(run, SAVE), OLD_SAVE)
+        self.assertFalse(os.path.lexists(run.path(SAVE + ".tmp")))
+
+        # With room on the disk again the quick save replaces the old file.
+        window.key("F5")
+        saved = wait_until(lambda: self.plain_file(run, SAVE)[:8] == struct.pack("<Ii", 0xDA7A5A55, 110),
+                           timeout=20)
+        self.assertTrue(saved, "the quick save did not replace the old file")
+        self.assertEqual(self.refusals(run, SAVE_IN_LOG), 2)
+        window.close()
+        self.assertEqual(run.wait(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
