@@ -108,7 +108,8 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size)
         return RefuseWrite(path, temp, std::string("close failed: ") + std::strerror(errno));
     const long written = SizeOnDisk(temp);
     if (written < 0 || static_cast<unsigned long>(written) != size)
-        return RefuseWrite(path, temp, "the file holds " + std::to_string(written) + " of " + std::to_string(size) + " bytes");
+        return RefuseWrite(path, temp,
+                           "the file holds " + std::to_string(written) + " of " + std::to_string(size) + " bytes");
     if (!ReplaceFileWith(temp, target))
         return RefuseWrite(path, temp, "cannot replace it");
     return true;
