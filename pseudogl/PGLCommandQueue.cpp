@@ -40,6 +40,7 @@ void PGLCommandQueue::HandOver(bool wakeAll)
     handedOver.store(recorded, std::memory_order_release);
     for (uint32_t bits = unhanded; bits; bits &= bits - 1) {
         const int slot = __builtin_ctz(bits);
+        progress[slot].dueBefore.store(reachedBefore[slot], std::memory_order_relaxed);
         progress[slot].due.store(reachedUntil[slot], std::memory_order_release);
     }
     unhanded = 0;
@@ -104,9 +105,14 @@ bool PGLCommandQueue::WaitForWork(const std::atomic<bool>& running)
 void PGLCommandQueue::Ran(int slot, uint64_t sequence)
 {
     progress[slot].ran.store(sequence);
-    // The caller counts a slot as done once it has run what it waits for, or all it was given.
+    // The caller counts a slot as done once it has run what it waits for, all it was given, or
+    // all but its last command when that one comes after what it waits for (OldestUnfinished).
+    // The dues are the caller's last hand-over, made before it published what it waits for.
     const uint64_t waitedFor = awaited.load();
-    if (waitedFor != UINT64_MAX &&
-        (sequence >= waitedFor || sequence >= progress[slot].due.load(std::memory_order_relaxed)))
+    if (waitedFor == UINT64_MAX)
+        return;
+    const uint64_t due = progress[slot].due.load(std::memory_order_relaxed);
+    if (sequence >= waitedFor || sequence >= due ||
+        (due > waitedFor && sequence >= progress[slot].dueBefore.load(std::memory_order_relaxed)))
         finished.Notify();
 }

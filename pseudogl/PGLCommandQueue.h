@@ -115,6 +115,7 @@ private:
     struct alignas(64) Progress {
         std::atomic<uint64_t> ran{0};
         std::atomic<uint64_t> due{0}; // one past the last handed-over command that reaches the slot
+        std::atomic<uint64_t> dueBefore{0}; // one past the one before it
         std::atomic<bool> held{false};
     };
     // Free slots counted up to enough.

@@ -103,26 +103,37 @@ bool PGLPipeline::RunSlot(int slot, uint64_t until)
 {
     bool ran = false;
     // Commands handed over while the slot was being released are run by whoever holds it next.
-    while (commands->RanOf(slot) < until && commands->IsFree(slot) && commands->TryHold(slot)) {
-        threadIndex = slot;
-        const uint64_t handedOver = commands->HandedOver();
-        const uint64_t end = handedOver < until ? handedOver : until;
-        // Entries older than the ring were reused: the slot ran those of them that reached it.
-        uint64_t next = commands->RanOf(slot);
-        if (end > PGLCommandQueue::Capacity && next < end - PGLCommandQueue::Capacity)
-            next = end - PGLCommandQueue::Capacity;
-        for (; next < end; ++next)
-            if (commands->Reaches(next, slot)) {
-                Run(commands->At(next));
-                commands->Ran(slot, next + 1);
-                ran = true;
-            }
-        commands->Ran(slot, end);
-        commands->Release(slot);
-    }
+    while (commands->RanOf(slot) < until && commands->IsFree(slot) && commands->TryHold(slot))
+        ran = RunHeld(slot, until) || ran;
     // Run only up to what the caller waits for: a pipeline takes the rest.
     if (until != UINT64_MAX && commands->IsFree(slot))
         commands->WakeOne();
+    return ran;
+}
+
+bool PGLPipeline::RunHeld(int slot, uint64_t until)
+{
+    bool ran = false;
+    threadIndex = slot;
+    // Read under the hold: the last holder may have run past until since this thread looked, and
+    // a slot's progress never goes back (its commands would run twice, after the caller had let
+    // their entries and set-ups be reused). Only holders store it, each at least what it read.
+    uint64_t next = commands->RanOf(slot);
+    const uint64_t handedOver = commands->HandedOver();
+    uint64_t end = handedOver < until ? handedOver : until;
+    if (end < next)
+        end = next;
+    // Entries older than the ring were reused: the slot ran those of them that reached it.
+    if (end > PGLCommandQueue::Capacity && next < end - PGLCommandQueue::Capacity)
+        next = end - PGLCommandQueue::Capacity;
+    for (; next < end; ++next)
+        if (commands->Reaches(next, slot)) {
+            Run(commands->At(next));
+            commands->Ran(slot, next + 1);
+            ran = true;
+        }
+    commands->Ran(slot, end);
+    commands->Release(slot);
     return ran;
 }
 

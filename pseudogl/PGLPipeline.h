@@ -61,6 +61,9 @@ public:
     // until; false when it ran none. Any thread may run any slot through its own pipeline.
     // Stopping short of the slot's work, it wakes a pipeline for the rest.
     bool RunSlot(int slot, uint64_t until = UINT64_MAX);
+    // Runs the commands of the slot this thread holds (TryHold) that come before until, then
+    // lets the slot go; false when it ran none.
+    bool RunHeld(int slot, uint64_t until);
     // One command for the rows of the slot in hand.
     void Run(PGLCommand& command);
     // Sets up chunk j of a draw into the set-up queue and publishes it (any thread that holds

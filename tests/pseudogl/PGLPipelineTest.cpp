@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using braxGame::braxVector;
@@ -139,16 +140,29 @@ struct SmallFrame {
     {
         state.width = state.pitch = width;
         state.height = height;
+        state.halfWidth = width / 2;
+        state.halfHeight = height / 2;
         state.colourBuffer = colour.data();
         state.depthBuffer = depth.data();
     }
-    void RecordClear(PGLCommandQueue& commands) const
+    void RecordClear(PGLCommandQueue& commands, bool clearColour = true, bool clearDepth = false) const
     {
         PGLCommand& clear = commands.Next();
         clear.type = PGLCommand::CLEAR;
-        clear.colour = true;
-        clear.depth = false;
+        clear.colour = clearColour;
+        clear.depth = clearDepth;
         clear.state = state;
+        commands.Publish(commands.AllSlots(), true);
+    }
+    // A quad of vertices [4 quad, 4 quad + 4) of the state's arrays, each pipeline setting it up.
+    void RecordQuad(PGLCommandQueue& commands, int quad) const
+    {
+        PGLCommand& draw = commands.Next();
+        draw.type = PGLCommand::DRAW;
+        draw.kind = PGL_QUADS;
+        draw.start = 4 * quad;
+        draw.count = 1;
+        draw.state = state;
         commands.Publish(commands.AllSlots(), true);
     }
 };
@@ -212,4 +226,44 @@ TEST(PGLPipeline, AWorkerTakesOverWhatTheCallerLeftOfASlot)
     for (int i = 0; i < 10000 && commands.RanOf(0) < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(commands.RanOf(0), 3u);
+}
+
+// The caller waiting for the first draws of a frame finds the slot behind and free, and loses its
+// CPU before it holds it; meanwhile a pipeline runs every command handed over. When the caller's
+// hold then succeeds, the slot must stay as far as the pipeline took it: run again, the red quad
+// behind the blue one would be drawn over it once the depth is cleared.
+TEST(PGLPipeline, ASlotRunPastWhatTheCallerWaitsForIsNotRunAgain)
+{
+    SmallFrame frame(8, PGLRasterizer::BandRows, 0u);
+    PixelVertices quads(frame.width, frame.height);
+    const float w = static_cast<float>(frame.width), h = static_cast<float>(frame.height);
+    for (const auto& [z, colour] : {std::pair<float, uint32_t>{0.25f, 0xFF0000FFu}, {0.75f, 0xFFFF0000u}})
+        for (const auto& [x, y] : {std::pair<float, float>{0, 0}, {0, h}, {w, h}, {w, 0}})
+            quads.Add(x, y, z, 0, 0, colour);
+    frame.state.depthTest = true;
+    frame.state.positionArray = {quads.positions.data(), 16, 4};
+    frame.state.colourArray = {quads.colours.data(), 16, 4};
+    PGLCommandQueue commands(1);
+    PGLSetUpQueue setUps;
+    PGLPipeline pipeline, caller;
+    for (PGLPipeline* p : {&pipeline, &caller})
+        p->SetQueues(&commands, &setUps, false);
+    frame.RecordClear(commands, true, true);
+    frame.RecordQuad(commands, 0); // blue, in front
+    const uint64_t waitedFor = commands.Recorded();
+    frame.RecordQuad(commands, 1); // red, behind
+    frame.RecordClear(commands, false, true);
+
+    ASSERT_LT(commands.RanOf(0), waitedFor);
+    ASSERT_TRUE(commands.IsFree(0));
+    EXPECT_TRUE(pipeline.RunSlot(0));
+    ASSERT_EQ(commands.RanOf(0), 4u);
+    const std::vector<uint32_t> picture = frame.colour;
+    EXPECT_EQ(picture[0], 0xFF0000FFu);
+    ASSERT_TRUE(commands.TryHold(0));
+    EXPECT_FALSE(caller.RunHeld(0, waitedFor));
+    EXPECT_EQ(commands.RanOf(0), 4u);
+    EXPECT_FALSE(commands.IsFree(0));
+    EXPECT_FALSE(pipeline.RunSlot(0));
+    EXPECT_EQ(frame.colour, picture);
 }
