@@ -302,14 +302,44 @@ bool Scene::LoadActors(Graphics* graphics, SoundPlayer* sounds, GameProgress* pr
 {
     if (!actorManager.LoadNpcFile(graphics, sounds, path))
         return false;
+    // Scripts and dialogues name actors by their place in the list: an actor left out would hand
+    // its place to the next one, and the level's entry save would keep the shorter list.
+    if (!_ActorTypesKnown(progress, FixPath(path)))
+        return false;
     _SpawnActors(progress);
     return true;
+}
+
+bool Scene::_ActorTypesKnown(const GameProgress* progress, const std::string& path) const
+{
+    const bool restoring = _RestoresActors(progress);
+    std::vector<int> types;
+    if (restoring) {
+        for (const SavedEntity& saved : progress->savedActors)
+            types.push_back(saved.type);
+    } else {
+        for (const ActorSpawn& spawn : actorSpawns)
+            types.push_back(spawn.actorType);
+    }
+    for (int type : types) {
+        if (type < 0 || type >= actorManager.TypeCount()) {
+            Log("Scene::LoadActors() : (Error) actor type " + std::to_string(type) + " of the " +
+                (restoring ? "saved" : "level's") + " actors is not in \"" + path + "\"");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Scene::_RestoresActors(const GameProgress* progress)
+{
+    return progress && !progress->savedActors.empty();
 }
 
 void Scene::_SpawnActors(GameProgress* progress)
 {
     const braxVector heading(1, 0, 0, 1);
-    if (!progress || progress->savedActors.empty()) {
+    if (!_RestoresActors(progress)) {
         for (const ActorSpawn& spawn : actorSpawns)
             actorManager.SpawnActor(spawn.actorType, &collision, spawn.position, heading, spawn.dialogText);
     } else {

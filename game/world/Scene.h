@@ -87,6 +87,9 @@ private:
     void _BuildCollisionTriangles();
     void _AddPropCollider(SceneObject& prop);
     void _AddPropColliders();
+    // Every actor to spawn, saved or placed, is of a type the actor definitions hold.
+    bool _ActorTypesKnown(const GameProgress* progress, const std::string& path) const;
+    static bool _RestoresActors(const GameProgress* progress);
     void _SpawnActors(GameProgress* progress);
     void _RebuildVisibility();
     void _UpdateProps(float dt, SceneInteractionDelegate* weapons);

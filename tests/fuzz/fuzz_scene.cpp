@@ -12,10 +12,11 @@ using namespace braxGame;
 
 namespace {
 
-// One actor type, so that the level's actors have something to be.
+// More actor types than the campaign's levels name (a level naming a type past them is refused),
+// so that the seeds' actors have something to be.
 const std::string& NpcFile()
 {
-    static const std::string file = NpcFileBytes({ActorType()});
+    static const std::string file = NpcFileBytes(std::vector<ActorTypeRecord>(8, ActorType()));
     return file;
 }
 

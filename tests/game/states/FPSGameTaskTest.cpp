@@ -417,8 +417,9 @@ TEST_F(InGame, ADeadPlayerIsNeitherSavedNorCarriedToTheNextLevel)
     EXPECT_FALSE(task->IsDead());
 }
 
-// A level whose scene, props, actors or weapons did not load is not played: the save stays as it
-// was, the log says why and the main menu follows.
+// A level whose scene, props, actors or weapons did not load, or whose save holds an actor of a
+// type the actors file lacks, is not played: the save stays as it was, the log says why and the
+// main menu follows.
 TEST_F(InGame, ALevelThatDoesNotLoadLeavesTheSaveAndLeadsToTheMainMenu)
 {
     dir.Write("Media/damaged.braxScene", InGameSceneFile().substr(0, 40));
@@ -430,6 +431,7 @@ TEST_F(InGame, ALevelThatDoesNotLoadLeavesTheSaveAndLeadsToTheMainMenu)
         const char* propsFile;
         const char* npcFile;
         const char* weaponsFile;
+        int savedActorType = 0; // the type the save gives the talker: 0 is its own
     } cases[] = {
         {"missing scene", "Media\\nosuchlevel.braxScene", "Media\\test.braxProps", "Media\\test.braxNPCs",
          "Media\\test.braxWeapons"},
@@ -443,6 +445,8 @@ TEST_F(InGame, ALevelThatDoesNotLoadLeavesTheSaveAndLeadsToTheMainMenu)
          "Media\\none.braxWeapons"},
         {"damaged weapons", "Media\\test.braxScene", "Media\\test.braxProps", "Media\\test.braxNPCs",
          "Media\\damaged.braxWeapons"},
+        {"saved actor of a type the actors file lacks", "Media\\test.braxScene", "Media\\test.braxProps",
+         "Media\\test.braxNPCs", "Media\\test.braxWeapons", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -462,6 +466,8 @@ TEST_F(InGame, ALevelThatDoesNotLoadLeavesTheSaveAndLeadsToTheMainMenu)
         context->propsFile = c.propsFile;
         context->npcFile = c.npcFile;
         context->weaponsFile = c.weaponsFile;
+        for (SavedEntity& saved : context->progress.savedActors)
+            saved.type = c.savedActorType;
         Start();
         EXPECT_TRUE(Requested(TASK_MAINMENU));
         EXPECT_EQ(task->GetScene(), nullptr);

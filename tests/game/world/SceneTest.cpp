@@ -133,6 +133,47 @@ TEST_F(SceneFixture, DamagedOrMissingFilesAreRefused)
     EXPECT_NE(std::string::npos, LogText().find("Invalid Props file: \"badprops\""));
 }
 
+// Scripts and dialogues name actors by their place in the list, so an actor of a type the
+// definitions lack refuses the level instead of being left out; the log names the type.
+TEST_F(SceneFixture, ActorsOfATypeTheDefinitionsLackRefuseTheLevel)
+{
+    const struct {
+        const char* what;
+        int placedType;
+        std::vector<int> savedTypes; // empty: the level's own actors are spawned
+        int actors;
+        const char* logged; // empty: the actors load
+    } cases[] = {
+        {"placed, known", 0, {}, 1, ""},
+        {"placed, past the last type", 1, {}, 0, "actor type 1 of the level's actors is not in \"npcs\""},
+        {"saved, known", 1, {0, 0}, 2, ""},
+        {"saved, past the last type", 0, {0, 1, 0}, 0, "actor type 1 of the saved actors is not in \"npcs\""},
+        {"saved, negative", 0, {-1}, 0, "actor type -1 of the saved actors is not in \"npcs\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneFile level;
+        level.meshes = {Floor(10, 0)};
+        level.spawns = {{c.placedType, 0, 0, 4, "Stop right there."}};
+        dir.Write("people.braxScene", SceneFileBytes(level));
+        GameProgress progress;
+        for (int type : c.savedTypes) {
+            SavedEntity saved;
+            saved.type = type;
+            saved.health = 100;
+            saved.active = true;
+            progress.savedActors.push_back(saved);
+        }
+        dir.Write("Log.txt", "");
+        Scene other(2);
+        ASSERT_TRUE(other.LoadScene(&graphics, "people.braxScene"));
+        EXPECT_EQ(other.LoadActors(&graphics, &sounds, &progress, "npcs"), *c.logged == '\0');
+        EXPECT_EQ(other.GetActorManager().ActorCount(), c.actors);
+        if (*c.logged)
+            EXPECT_NE(std::string::npos, LogText().find(c.logged)) << LogText();
+    }
+}
+
 // Run-length pictures cost a few bytes whatever their size: a level decodes at most four of the
 // largest a picture may be, far more than a real level holds.
 TEST_F(SceneFixture, PicturesPastTheLevelsBudgetAreRefused)

@@ -270,6 +270,51 @@ TEST_F(BuiltMedia, CampaignHoldsWhatTheGameNeeds)
     }
 }
 
+// A passage leads somewhere: a bare floor cell with walls on three sides ends a passage at a
+// wall, which the player walks into for nothing. Cells holding a prop, an actor or a trigger
+// are places of their own.
+TEST_F(BuiltMedia, NoPassageOfTheLevelsEndsAtABareWall)
+{
+    for (const char* level : {"zindrel_0.braxScene", "zindrel_1.braxScene"}) {
+        SCOPED_TRACE(level);
+        ScratchDir logs;
+        RecordingGraphics graphics;
+        Scene scene(2);
+        ASSERT_TRUE(scene.LoadScene(&graphics, Media(level)));
+        ASSERT_TRUE(scene.LoadProps(&graphics, nullptr, Media("Vantor.braxProps")));
+        ASSERT_TRUE(scene.LoadActors(&graphics, nullptr, nullptr, Media("Vantor.braxNPCs")));
+
+        float cell = 0;
+        std::set<std::pair<int, int>> floors;
+        for (const SceneMesh& mesh : scene.GetMeshes()) {
+            if (mesh.normal.y > 0.99f && mesh.boundsMax.y == 0) {
+                cell = mesh.boundsMax.x - mesh.boundsMin.x;
+                floors.insert({static_cast<int>(std::lround(mesh.boundsMin.x / cell)),
+                               static_cast<int>(std::lround(mesh.boundsMin.z / cell))});
+            }
+        }
+        ASSERT_GT(cell, 0);
+        std::set<std::pair<int, int>> taken;
+        auto take = [&](const braxVector& at) {
+            taken.insert({static_cast<int>(std::floor(at.x / cell)), static_cast<int>(std::floor(at.z / cell))});
+        };
+        for (const SceneObject& prop : scene.GetProps())
+            take(prop.position);
+        for (int i = 0; scene.GetActorManager().GetActor(i); ++i)
+            take(scene.GetActorManager().GetActor(i)->position);
+        for (const Trigger& trigger : scene.GetScriptManager().Triggers())
+            take(trigger.position);
+
+        for (const auto& [col, row] : floors) {
+            int ways = 0;
+            for (const auto& [dc, dr] : {std::make_pair(1, 0), std::make_pair(-1, 0), std::make_pair(0, 1),
+                                         std::make_pair(0, -1)})
+                ways += floors.count({col + dc, row + dr}) ? 1 : 0;
+            EXPECT_TRUE(ways > 1 || taken.count({col, row})) << "a passage ends at column " << col << ", row " << row;
+        }
+    }
+}
+
 TEST_F(BuiltMedia, LevelsLeadFromOneToTheNextAndBackToTheMenu)
 {
     // Level files keep their trigger scripts as written.
