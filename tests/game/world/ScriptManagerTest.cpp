@@ -379,3 +379,27 @@ TEST_F(ScriptManagerTest, EveryRunGetsTheWholeBudgetAgain)
     ScriptManager owner; // closes the state
     owner.AddTrigger(trigger);
 }
+
+TEST_F(ScriptManagerTest, NumberErrorsAreWrittenWithoutRunningTheCollector)
+{
+    // The collector steps at every chance, and a finalizer that fails is due at its next step:
+    // outside the run, its error could only end the program.
+    const std::string dueFinalizer = "collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000) "
+                                     "setmetatable({}, {__gc = function() error('in __gc') end}) ";
+    const struct { const char* raise; const char* logged; } cases[] = {
+        {"error(42)", "42"},
+        {"error(-7)", "-7"},
+        {"error(-2.5)", "-2.5"},
+        {"error(3.0)", "3.0"},
+        {"error(2^63)", "9.2233720368548e+18"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        Trigger trigger = MakeTrigger("number", dueFinalizer + c.raise, TRIGGER_EVERY_UPDATE);
+        trigger.RunScript(-1);
+        EXPECT_EQ(dir.Read("Log.txt"), std::string("Windows Time! Lua Runtime Error: ") + c.logged + "\r\n") << c.raise;
+        EXPECT_EQ(lua_gettop(trigger.luaState), 0);
+        ScriptManager owner; // closes the state
+        owner.AddTrigger(trigger);
+    }
+}
