@@ -382,10 +382,11 @@ TEST_F(ScriptManagerTest, EveryRunGetsTheWholeBudgetAgain)
 
 TEST_F(ScriptManagerTest, NumberErrorsAreWrittenWithoutRunningTheCollector)
 {
-    // The collector steps at every chance, and a finalizer that fails is due at its next step:
+    // After a full collection with these settings the collector makes a whole cycle at every
+    // chance, and a finalizer that fails is due at its next step:
     // outside the run, its error could only end the program.
     const std::string dueFinalizer = "collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000) "
-                                     "setmetatable({}, {__gc = function() error('in __gc') end}) ";
+                                     "collectgarbage() setmetatable({}, {__gc = function() error('in __gc') end}) ";
     const struct { const char* raise; const char* logged; } cases[] = {
         {"error(42)", "42"},
         {"error(-7)", "-7"},
