@@ -116,6 +116,7 @@ void Start(lua_State* state)
     ScriptHooks::Rearm(state);
     account.used = 0;
     account.spent = false;
+    account.raising = false; // a stop's message that found no memory left it set
     account.overtime.store(false, std::memory_order_relaxed);
     account.running = true;
     Watch().Begin(account.trigger, account.overtime);

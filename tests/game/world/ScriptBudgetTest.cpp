@@ -86,8 +86,8 @@ TEST_F(ScriptBudgetTest, ScriptsCannotTakeTheCountAway)
         manager.FireEvent(0, "loop", braxVector(0, 0, 0, 1));
         manager.FireEvent(0, "after", braxVector(0, 0, 0, 1));
         const std::string log = dir.Read("Log.txt");
-        EXPECT_NE(log.find("script of trigger \"loop\" stopped: it ran past 10000000 instructions\r\n"), std::string::npos)
-            << escape << "\n" << log;
+        const std::string stop = "script of trigger \"loop\" stopped: it ran past 10000000 instructions\r\n";
+        EXPECT_NE(log.find(stop), std::string::npos) << escape << "\n" << log;
         EXPECT_EQ(log.find("\r\n"), log.size() - 2) << escape << "\n" << log; // one line
         EXPECT_TRUE(manager.Triggers()[0].broken) << escape;
         EXPECT_EQ(lua_gettop(manager.Triggers()[0].luaState), 0) << escape;
