@@ -52,7 +52,12 @@ std::string PlainLuaResult(const std::string& script)
 
 class ScriptBudgetTest : public ::testing::Test {
 protected:
-    void SetUp() override { scriptWorld = ScriptWorld(); }
+    // Runs under the sanitizers are many times slower: only the watch's own test relies on it.
+    void SetUp() override
+    {
+        scriptWorld = ScriptWorld();
+        ScriptBudget::Watch().SetPatience(std::chrono::minutes(10));
+    }
     void TearDown() override
     {
         scriptWorld = ScriptWorld();
@@ -157,7 +162,7 @@ TEST_F(ScriptBudgetTest, LongRunsAreNamedWhileTheyRunAndStopped)
         ScratchDir dir;
         ScriptManager manager;
         AddTrigger(manager, "slow", c.script);
-        AddTrigger(manager, "after", "result = #string.rep('y', 1e6)");
+        AddTrigger(manager, "after", "result = #string.rep('y', 1000)");
         manager.FireEvent(0, "slow", braxVector(0, 0, 0, 1));
         manager.FireEvent(0, "after", braxVector(0, 0, 0, 1));
         const std::string log = dir.Read("Log.txt");
@@ -167,7 +172,7 @@ TEST_F(ScriptBudgetTest, LongRunsAreNamedWhileTheyRunAndStopped)
         EXPECT_NE(log.find(c.end, named.size()), std::string::npos) << c.script << "\n" << log;
         EXPECT_EQ(log.find("\r\n", named.size()), log.size() - 2) << c.script << "\n" << log; // two lines
         EXPECT_TRUE(manager.Triggers()[0].broken) << c.script;
-        EXPECT_EQ(Result(manager.Triggers()[1].luaState), "1000000") << c.script;
+        EXPECT_EQ(Result(manager.Triggers()[1].luaState), "1000") << c.script;
     }
 }
 

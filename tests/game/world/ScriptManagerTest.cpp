@@ -1,4 +1,6 @@
+#include "game/world/ScriptBudget.h"
 #include "game/world/ScriptManager.h"
+#include "game/world/ScriptWatch.h"
 #include "game/world/ScriptWorld.h"
 #include "game/world/Trigger.h"
 #include "tests/support/ScratchDir.h"
@@ -46,8 +48,17 @@ const char* countRuns = "runs = (runs or 0) + 1";
 
 class ScriptManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { scriptWorld = ScriptWorld(); }
-    void TearDown() override { scriptWorld = ScriptWorld(); }
+    // The budget's stops are tested here; runs under the sanitizers are slow enough for the watch.
+    void SetUp() override
+    {
+        scriptWorld = ScriptWorld();
+        ScriptBudget::Watch().SetPatience(std::chrono::minutes(10));
+    }
+    void TearDown() override
+    {
+        scriptWorld = ScriptWorld();
+        ScriptBudget::Watch().SetPatience(ScriptBudget::PATIENCE);
+    }
 };
 
 } // namespace
