@@ -39,8 +39,11 @@ void ScriptWatch::End()
 
 void ScriptWatch::SetPatience(std::chrono::milliseconds value)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    patience = value;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        patience = value;
+    }
+    wake.notify_one(); // it may be waiting out a longer patience
 }
 
 void ScriptWatch::_Watch()
