@@ -74,7 +74,7 @@ void _RunScript(const std::string& script)
     Trigger trigger;
     trigger.CreateLuaState("bench", script, TRIGGER_NAMED_EVENT, 0, braxVector(0, 0, 0, 1), 1);
     trigger.RunScript(-1);
-    lua_close(trigger.luaState);
+    ScriptBudget::Close(trigger.luaState);
 }
 
 void _BenchActors(const Options& options)
@@ -133,7 +133,10 @@ double _TimeRuns(lua_State* state, bool hooked, int runs)
         else
             lua_sethook(state, nullptr, 0, 0);
         lua_getglobal(state, "run_script");
-        if (lua_pcall(state, 0, 0, 0) != LUA_OK) {
+        const int status = lua_pcall(state, 0, 0, 0);
+        if (hooked)
+            ScriptBudget::Finish(state);
+        if (status != LUA_OK) {
             std::fprintf(stderr, "script failed: %s\n", lua_tostring(state, -1));
             std::exit(1);
         }
@@ -178,7 +181,7 @@ void _BenchScripts()
         }
         std::printf("%-28s %14.3f %14.3f %7.1f%%\n", s.name, plain * 1e6, hooked * 1e6,
                     (hooked / plain - 1) * 100);
-        lua_close(trigger.luaState);
+        ScriptBudget::Close(trigger.luaState);
     }
     scriptWorld = saved;
 }

@@ -1,78 +1,180 @@
 #include "game/world/ScriptBudget.h"
+#include "game/world/ScriptHooks.h"
+#include "game/world/ScriptWatch.h"
 
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
+#include <lualib.h>
 }
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
 
 namespace braxGame {
 namespace ScriptBudget {
 
 namespace {
 
-// What a state's runs have used, kept as a userdata in its registry (shared by its coroutines),
-// with the stop's message text as its user value.
+// What a state's runs have used. It is the state's allocator data: a script can reach everything
+// in its registry (debug.getregistry), but not this.
 struct Account {
-    int64_t used;
-    bool spent;
+    explicit Account(const std::string& name) : trigger(name) {}
+
+    const std::string trigger;
+    int64_t used = 0;
+    bool spent = false;
+    bool running = false;
+    bool raising = false; // the stop's message is being made: it may allocate
+    size_t bytes = 0;
+    std::atomic<bool> overtime{false}; // raised by the watch's thread
 };
 
-// Its address is the registry key of the account.
-const char accountKey = 0;
-
-Account* _Account(lua_State* state)
+Account& _Account(lua_State* state)
 {
-    lua_rawgetp(state, LUA_REGISTRYINDEX, &accountKey);
-    auto* account = static_cast<Account*>(lua_touserdata(state, -1));
-    lua_pop(state, 1);
-    return account;
+    void* data = nullptr;
+    lua_getallocf(state, &data);
+    return *static_cast<Account*>(data);
 }
 
-void _CountHook(lua_State* state, lua_Debug* /*event*/)
+// The standard allocator, refusing growth during a run past the memory limit or once the watch
+// found the run overtime: a library function that builds strings or tables then fails at once.
+// Shrinking and freeing never fail, as Lua requires.
+void* _Allocate(void* data, void* block, size_t oldSize, size_t newSize)
 {
-    Account* account = _Account(state);
-    if (!account)
-        return;
-    if (!account->spent) {
-        account->used += HOOK_INTERVAL;
-        if (account->used < INSTRUCTIONS)
-            return;
-        account->spent = true;
+    Account& account = *static_cast<Account*>(data);
+    if (!block)
+        oldSize = 0; // then it tells the kind of object, not a size
+    if (newSize == 0) {
+        std::free(block);
+        account.bytes -= oldSize;
+        return nullptr;
     }
+    if (newSize > oldSize && account.running && !account.raising &&
+        (account.overtime.load(std::memory_order_relaxed) || account.bytes - oldSize + newSize > MEMORY))
+        return nullptr;
+    void* moved = std::realloc(block, newSize);
+    if (moved)
+        account.bytes = account.bytes - oldSize + newSize;
+    return moved;
+}
+
+int _Panic(lua_State* state)
+{
+    const char* message = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "error object is not a string";
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", message);
+    return 0; // Lua aborts
+}
+
+[[noreturn]] void _Stop(lua_State* state, Account& account)
+{
     // From now on the hook comes at every instruction of this thread: an error caught by the
     // script's own pcall is raised again at the catcher's next instruction, up to the run's end.
-    lua_sethook(state, _CountHook, LUA_MASKCOUNT, 1);
+    lua_sethook(state, ScriptHooks::BudgetHook, LUA_MASKCOUNT, 1);
+    account.raising = true;
     luaL_where(state, 0); // where the running function stands, as Lua's own errors begin
-    lua_rawgetp(state, LUA_REGISTRYINDEX, &accountKey);
-    lua_getuservalue(state, -1);
-    lua_remove(state, -2);
+    if (account.used >= INSTRUCTIONS)
+        lua_pushfstring(state, "script of trigger \"%s\" stopped: it ran past %d instructions", account.trigger.c_str(),
+                        static_cast<int>(INSTRUCTIONS));
+    else
+        lua_pushfstring(state, "script of trigger \"%s\" stopped: it ran for too long", account.trigger.c_str());
     lua_concat(state, 2);
+    account.raising = false;
     lua_error(state);
+    std::abort(); // lua_error does not return
 }
 
 } // namespace
 
-void Attach(lua_State* state, const std::string& triggerName)
+lua_State* NewState(const std::string& triggerName)
 {
-    auto* account = static_cast<Account*>(lua_newuserdata(state, sizeof(Account)));
-    *account = Account{0, false};
-    lua_pushfstring(state, "script of trigger \"%s\" stopped: it ran past %d instructions", triggerName.c_str(),
-                    static_cast<int>(INSTRUCTIONS));
-    lua_setuservalue(state, -2);
-    lua_rawsetp(state, LUA_REGISTRYINDEX, &accountKey);
+    auto* account = new Account(triggerName);
+    lua_State* state = lua_newstate(_Allocate, account);
+    if (!state) {
+        delete account;
+        return nullptr;
+    }
+    lua_atpanic(state, _Panic);
+    luaL_openlibs(state);
+    ScriptHooks::Install(state);
+    return state;
+}
+
+void Close(lua_State* state)
+{
+    Account* account = &_Account(state);
+    lua_close(state);
+    delete account;
 }
 
 void Start(lua_State* state)
 {
-    if (Account* account = _Account(state))
-        *account = Account{0, false};
-    lua_sethook(state, _CountHook, LUA_MASKCOUNT, HOOK_INTERVAL);
+    Account& account = _Account(state);
+    account.running = false;
+    ScriptHooks::Rearm(state);
+    account.used = 0;
+    account.spent = false;
+    account.raising = false; // a stop's message that found no memory left it set
+    account.overtime.store(false, std::memory_order_relaxed);
+    account.running = true;
+    Watch().Begin(account.trigger, account.overtime);
+}
+
+void Finish(lua_State* state)
+{
+    Watch().End();
+    _Account(state).running = false;
 }
 
 bool Spent(lua_State* state)
 {
-    const Account* account = _Account(state);
-    return account && account->spent;
+    const Account& account = _Account(state);
+    return account.spent || account.overtime.load(std::memory_order_relaxed);
+}
+
+void Hook(lua_State* thread, int scriptMask, int scriptCount)
+{
+    Account& account = _Account(thread);
+    // Setting a hook restarts the thread's count: charge the part of an interval that may be lost,
+    // or a loop that sets hooks would never reach the count.
+    if (account.running && lua_gethook(thread) == ScriptHooks::BudgetHook)
+        account.used += lua_gethookcount(thread);
+    // Once the run is over its budget, the next instruction stops it. Otherwise a count that
+    // divides both the budget's interval and the script's serves both exactly.
+    int count = HOOK_INTERVAL;
+    if (account.spent || account.used >= INSTRUCTIONS || account.overtime.load(std::memory_order_relaxed))
+        count = 1;
+    else if ((scriptMask & LUA_MASKCOUNT) && scriptCount > 0)
+        count = std::gcd(scriptCount, HOOK_INTERVAL);
+    lua_sethook(thread, ScriptHooks::BudgetHook, scriptMask | LUA_MASKCOUNT, count);
+}
+
+void Charge(lua_State* thread, int instructions)
+{
+    Account& account = _Account(thread);
+    account.used += instructions;
+    if (account.used >= INSTRUCTIONS && lua_gethookcount(thread) > 1)
+        lua_sethook(thread, lua_gethook(thread), lua_gethookmask(thread), 1);
+}
+
+void Count(lua_State* thread)
+{
+    Account& account = _Account(thread);
+    if (!account.spent) {
+        account.used += lua_gethookcount(thread);
+        if (account.used < INSTRUCTIONS && !account.overtime.load(std::memory_order_relaxed))
+            return;
+        account.spent = true;
+    }
+    _Stop(thread, account);
+}
+
+ScriptWatch& Watch()
+{
+    static ScriptWatch watch(PATIENCE);
+    return watch;
 }
 
 } // namespace ScriptBudget

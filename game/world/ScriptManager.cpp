@@ -1,5 +1,6 @@
 #include "game/world/ScriptManager.h"
 #include "engine/Helpers.h"
+#include "game/world/ScriptBudget.h"
 #include "game/world/ScriptWorld.h"
 
 extern "C" {
@@ -12,7 +13,7 @@ ScriptManager::~ScriptManager()
 {
     for (Trigger& trigger : triggers) {
         if (trigger.luaState)
-            lua_close(trigger.luaState);
+            ScriptBudget::Close(trigger.luaState);
     }
 }
 

@@ -8,9 +8,9 @@
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
-#include <lualib.h>
 }
 
+#include <cstdio>
 #include <cstring>
 
 namespace braxGame {
@@ -18,15 +18,27 @@ namespace braxGame {
 namespace {
 
 // Logs the error object on top of the stack and removes it, so a trigger that fails on every run
-// does not grow its stack. An error raised with a value that is not text (error(), error({})) is
-// named by its type.
+// does not grow its stack. A number is written as Lua writes it, but here: lua_tostring would
+// make a string outside any protected call, and the garbage collector step that may come with it
+// could run a failing __gc, which Lua can then only end in a panic. Other values that are not text
+// (error(), error({})) are named by their type.
 void _LogError(lua_State* state, const char* prefix)
 {
-    const char* message = lua_tostring(state, -1);
-    if (message)
-        Log(std::string(prefix) + message);
-    else
-        Log(std::string(prefix) + "(error object is a " + luaL_typename(state, -1) + " value)");
+    std::string message;
+    if (lua_type(state, -1) == LUA_TSTRING) {
+        message = lua_tostring(state, -1);
+    } else if (lua_isinteger(state, -1)) {
+        message = std::to_string(static_cast<long long>(lua_tointeger(state, -1)));
+    } else if (lua_type(state, -1) == LUA_TNUMBER) {
+        char text[64];
+        std::snprintf(text, sizeof text, LUA_NUMBER_FMT, static_cast<LUAI_UACNUMBER>(lua_tonumber(state, -1)));
+        message = text;
+        if (message.find_first_not_of("-0123456789") == std::string::npos)
+            message += ".0"; // a float that looks like an integer, as tostring(3.0) gives 3.0
+    } else {
+        message = std::string("(error object is a ") + luaL_typename(state, -1) + " value)";
+    }
+    Log(prefix + message);
     lua_pop(state, 1);
 }
 
@@ -58,12 +70,11 @@ void Trigger::CreateLuaState(const std::string& triggerName, const std::string& 
 
 bool Trigger::_Compile(const std::string& triggerName, const std::string& script)
 {
-    luaState = luaL_newstate();
+    luaState = ScriptBudget::NewState(triggerName);
     if (!luaState) {
         Log("Lua Compile Error: not enough memory");
         return false;
     }
-    luaL_openlibs(luaState);
 
     // The script functions: DebugLog, then the actor, level, global value, weapon and prop groups.
     lua_pushcfunction(luaState, Lua_DebugLog);
@@ -73,13 +84,12 @@ bool Trigger::_Compile(const std::string& triggerName, const std::string& script
     RegisterLuaGlobalValueFunctions(luaState);
     RegisterLuaWeaponFunctions(luaState);
     RegisterLuaPropFunctions(luaState);
-    ScriptBudget::Attach(luaState, triggerName);
 
     // The chunk is named by its own text, so error messages quote the script's first line.
     const char* text = script.c_str();
     if (luaL_loadbufferx(luaState, text, std::strlen(text), text, nullptr) != LUA_OK) {
         _LogError(luaState, "Lua Compile Error: ");
-        lua_close(luaState);
+        ScriptBudget::Close(luaState);
         luaState = nullptr;
         return false;
     }
@@ -101,10 +111,12 @@ void Trigger::RunScript(int32_t actorIndex)
 
     lua_getglobal(luaState, "run_script");
     ScriptBudget::Start(luaState);
-    if (lua_pcall(luaState, 0, 0, 0) == LUA_OK)
+    const int status = lua_pcall(luaState, 0, 0, 0);
+    ScriptBudget::Finish(luaState);
+    if (status == LUA_OK)
         return;
     _LogError(luaState, "Lua Runtime Error: ");
-    // It would spend the whole budget again on every run.
+    // It would spend the whole budget, or freeze the game, again on every run.
     if (ScriptBudget::Spent(luaState))
         broken = true;
 }

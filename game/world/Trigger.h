@@ -25,7 +25,8 @@ struct Trigger {
     void CreateLuaState(const std::string& triggerName, const std::string& script, int32_t triggerKind,
                         uint8_t repeatByte, braxVector triggerPosition, float triggerSize);
     // Sets fired and calls run_script with CurrentActorId = actorIndex; failures are logged. A run
-    // past its instruction budget is stopped and breaks the trigger.
+    // past its instruction budget, or still going after the watch's patience, is stopped and
+    // breaks the trigger.
     void RunScript(int32_t actorIndex);
     // Not broken, and not fired unless it repeats.
     bool MayFire() const { return !broken && (!fired || repeat); }
@@ -37,7 +38,7 @@ struct Trigger {
     float size = 1.0f;
     bool repeat = false; // re-arms when the camera leaves; always on for TRIGGER_EVERY_UPDATE
     bool fired = false;
-    bool broken = false; // its script did not compile, or a run was stopped by its budget: it never fires
+    bool broken = false; // its script did not compile, or a run was stopped by its budget or watch: it never fires
     int32_t kind = TRIGGER_AREA;
     lua_State* luaState = nullptr;
 

@@ -1,4 +1,6 @@
+#include "game/world/ScriptBudget.h"
 #include "game/world/ScriptManager.h"
+#include "game/world/ScriptWatch.h"
 #include "game/world/ScriptWorld.h"
 #include "game/world/Trigger.h"
 #include "tests/support/ScratchDir.h"
@@ -46,8 +48,17 @@ const char* countRuns = "runs = (runs or 0) + 1";
 
 class ScriptManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { scriptWorld = ScriptWorld(); }
-    void TearDown() override { scriptWorld = ScriptWorld(); }
+    // The budget's stops are tested here; runs under the sanitizers are slow enough for the watch.
+    void SetUp() override
+    {
+        scriptWorld = ScriptWorld();
+        ScriptBudget::Watch().SetPatience(std::chrono::minutes(10));
+    }
+    void TearDown() override
+    {
+        scriptWorld = ScriptWorld();
+        ScriptBudget::Watch().SetPatience(ScriptBudget::PATIENCE);
+    }
 };
 
 } // namespace
@@ -378,4 +389,29 @@ TEST_F(ScriptManagerTest, EveryRunGetsTheWholeBudgetAgain)
     EXPECT_EQ(lua_gettop(trigger.luaState), 0);
     ScriptManager owner; // closes the state
     owner.AddTrigger(trigger);
+}
+
+TEST_F(ScriptManagerTest, NumberErrorsAreWrittenWithoutRunningTheCollector)
+{
+    // After a full collection with these settings the collector makes a whole cycle at every
+    // chance, and a finalizer that fails is due at its next step:
+    // outside the run, its error could only end the program.
+    const std::string dueFinalizer = "collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000) "
+                                     "collectgarbage() setmetatable({}, {__gc = function() error('in __gc') end}) ";
+    const struct { const char* raise; const char* logged; } cases[] = {
+        {"error(42)", "42"},
+        {"error(-7)", "-7"},
+        {"error(-2.5)", "-2.5"},
+        {"error(3.0)", "3.0"},
+        {"error(2^63)", "9.2233720368548e+18"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        Trigger trigger = MakeTrigger("number", dueFinalizer + c.raise, TRIGGER_EVERY_UPDATE);
+        trigger.RunScript(-1);
+        EXPECT_EQ(dir.Read("Log.txt"), std::string("Windows Time! Lua Runtime Error: ") + c.logged + "\r\n") << c.raise;
+        EXPECT_EQ(lua_gettop(trigger.luaState), 0);
+        ScriptManager owner; // closes the state
+        owner.AddTrigger(trigger);
+    }
 }
