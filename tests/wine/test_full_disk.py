@@ -20,30 +20,15 @@ import subprocess
 import time
 import unittest
 
-from bench import Bench, wait_until
-from programs import program
-from test_menus import CONFIG, MainMenuDriver, media_dir
+from bench import wait_until
+from test_menus import CONFIG, GameOnTheBench
 
 OLD_SAVE = struct.pack("<Ii", 0xDA7A5A55, 109)  # an earlier version's save, which a new game ignores
 SAVE = "Save/save_0.Save"
 SAVE_IN_LOG = b"Save\\save_0.Save"
 
 
-class FullDiskTest(MainMenuDriver, unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.exe = program("game")
-        cls.media = media_dir()
-        cls.bench = Bench()
-        cls.addClassCleanup(cls.bench.close)
-
-    def start(self, files=None):
-        run = self.bench.run(self.exe, config=CONFIG, media=self.media, files=files)
-        self.addCleanup(run.kill)
-        window = run.find_window("Zindrel")
-        window.focus()
-        return run, window
-
+class FullDiskTest(GameOnTheBench, unittest.TestCase):
     def fill_disk_under(self, run, name):
         os.symlink("/dev/full", run.path(name + ".tmp"))
 

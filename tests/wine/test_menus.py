@@ -63,7 +63,9 @@ class MainMenuDriver:
         self.assertTrue(found, "main menu with button %d selected did not appear" % selected)
 
 
-class MenuTest(MainMenuDriver, unittest.TestCase):
+class GameOnTheBench(MainMenuDriver):
+    """Starts the game with the built Media on a bench of the test case's own (a mixin)."""
+
     @classmethod
     def setUpClass(cls):
         cls.exe = program("game")
@@ -77,6 +79,9 @@ class MenuTest(MainMenuDriver, unittest.TestCase):
         window = run.find_window("Zindrel")
         window.focus()
         return run, window
+
+
+class MenuTest(GameOnTheBench, unittest.TestCase):
 
     def test_splash_leads_to_the_menu_and_exit_ends_the_program(self):
         run, window = self.start()

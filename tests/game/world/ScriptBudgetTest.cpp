@@ -4,6 +4,7 @@
 #include "game/world/ScriptWorld.h"
 #include "game/world/Trigger.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/ScriptFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,20 +51,7 @@ std::string PlainLuaResult(const std::string& script)
     return value;
 }
 
-class ScriptBudgetTest : public ::testing::Test {
-protected:
-    // Runs under the sanitizers are many times slower: only the watch's own test relies on it.
-    void SetUp() override
-    {
-        scriptWorld = ScriptWorld();
-        ScriptBudget::Watch().SetPatience(std::chrono::minutes(10));
-    }
-    void TearDown() override
-    {
-        scriptWorld = ScriptWorld();
-        ScriptBudget::Watch().SetPatience(ScriptBudget::PATIENCE);
-    }
-};
+class ScriptBudgetTest : public ScriptFixture {};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "game/world/ScriptWorld.h"
 #include "game/world/Trigger.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/ScriptFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,20 +47,7 @@ int Count(const std::string& text, const std::string& what)
 
 const char* countRuns = "runs = (runs or 0) + 1";
 
-class ScriptManagerTest : public ::testing::Test {
-protected:
-    // The budget's stops are tested here; runs under the sanitizers are slow enough for the watch.
-    void SetUp() override
-    {
-        scriptWorld = ScriptWorld();
-        ScriptBudget::Watch().SetPatience(std::chrono::minutes(10));
-    }
-    void TearDown() override
-    {
-        scriptWorld = ScriptWorld();
-        ScriptBudget::Watch().SetPatience(ScriptBudget::PATIENCE);
-    }
-};
+class ScriptManagerTest : public ScriptFixture {};
 
 } // namespace
 

@@ -1,0 +1,24 @@
+#pragma once
+#include "game/world/ScriptBudget.h"
+#include "game/world/ScriptWatch.h"
+#include "game/world/ScriptWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+// A fresh script world for each test, and a watch patient enough that runs under the sanitizers,
+// many times slower, meet their instruction budget first: only the watch's own tests rely on it.
+class ScriptFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        braxGame::scriptWorld = braxGame::ScriptWorld();
+        braxGame::ScriptBudget::Watch().SetPatience(std::chrono::minutes(10));
+    }
+    void TearDown() override
+    {
+        braxGame::scriptWorld = braxGame::ScriptWorld();
+        braxGame::ScriptBudget::Watch().SetPatience(braxGame::ScriptBudget::PATIENCE);
+    }
+};
