@@ -21,8 +21,8 @@ namespace {
 // does not grow its stack. A number is written as Lua writes it, but here: lua_tostring would
 // make a string outside any protected call, and the garbage collector step that may come with it
 // could run a failing __gc, which Lua can then only end in a panic. Other values that are not text
-// (error(), error({})) are named by their type.
-void _LogError(lua_State* state, const char* prefix)
+// (error(), error({})) are named by their type. The suffix follows the message.
+void _LogError(lua_State* state, const char* prefix, const std::string& suffix = std::string())
 {
     std::string message;
     if (lua_type(state, -1) == LUA_TSTRING) {
@@ -38,7 +38,7 @@ void _LogError(lua_State* state, const char* prefix)
     } else {
         message = std::string("(error object is a ") + luaL_typename(state, -1) + " value)";
     }
-    Log(prefix + message);
+    Log(prefix + message + suffix);
     lua_pop(state, 1);
 }
 
@@ -115,7 +115,8 @@ void Trigger::RunScript(int32_t actorIndex)
     ScriptBudget::Finish(luaState);
     if (status == LUA_OK)
         return;
-    _LogError(luaState, "Lua Runtime Error: ");
+    // Lua's memory error tells no place in the script: the trigger is named instead.
+    _LogError(luaState, "Lua Runtime Error: ", status == LUA_ERRMEM ? " (script of trigger \"" + name + "\")" : "");
     // It would spend the whole budget, or freeze the game, again on every run.
     if (ScriptBudget::Spent(luaState))
         broken = true;

@@ -166,10 +166,11 @@ TEST_F(ScriptBudgetTest, LongRunsAreNamedWhileTheyRunAndStopped)
 
 TEST_F(ScriptBudgetTest, MemoryPastTheLimitIsRefusedDuringARun)
 {
-    const struct { const char* script; bool refused; } cases[] = {
-        {"s = string.rep('x', 2e7)", false},
-        {"s = string.rep('x', 5e7)", true},
-        {"t = {} for i = 1, 20 do t[i] = string.rep('x', 5e6) .. i end", true},
+    // What the log says of a refusal (null: none); Lua's bare memory error is told its trigger.
+    const struct { const char* script; const char* refusal; } cases[] = {
+        {"s = string.rep('x', 2e7)", nullptr},
+        {"s = string.rep('x', 5e7)", "not enough memory (script of trigger \"big\")"},
+        {"t = {} for i = 1, 20 do t[i] = string.rep('x', 5e6) .. i end", "not enough memory for buffer allocation"},
     };
     for (const auto& c : cases) {
         ScratchDir dir;
@@ -177,8 +178,9 @@ TEST_F(ScriptBudgetTest, MemoryPastTheLimitIsRefusedDuringARun)
         Trigger& trigger = AddTrigger(manager, "big", c.script);
         trigger.RunScript(-1);
         const std::string log = dir.Read("Log.txt");
-        EXPECT_EQ(log.find("Windows Time! Lua Runtime Error: "), c.refused ? 0 : std::string::npos) << c.script;
-        EXPECT_EQ(log.find("not enough memory") != std::string::npos, c.refused) << c.script << "\n" << log;
+        EXPECT_EQ(log.find("Windows Time! Lua Runtime Error: "), c.refusal ? 0 : std::string::npos) << c.script;
+        if (c.refusal)
+            EXPECT_NE(log.find(c.refusal), std::string::npos) << c.script << "\n" << log;
         EXPECT_FALSE(trigger.broken) << c.script;
         EXPECT_EQ(lua_gettop(trigger.luaState), 0) << c.script;
     }
