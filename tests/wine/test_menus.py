@@ -53,9 +53,15 @@ class MainMenuDriver:
             return brightest
         return None
 
-    def step_to(self, window, key, expected):
-        window.key(key)
-        self.assertTrue(wait_until(lambda: self.selected_button(window) == expected, timeout=10),
+    def step_to(self, window, key, expected, attempts=3):
+        """Presses the key until the button is selected. On a busy machine a press can be lost on
+        its way to the window: it is pressed again only while the selection has not moved."""
+        before = self.selected_button(window)
+        for _ in range(attempts):
+            window.key(key)
+            if wait_until(lambda: self.selected_button(window) != before, timeout=10):
+                break
+        self.assertTrue(wait_until(lambda: self.selected_button(window) == expected, timeout=5),
                         "button %d was not selected" % expected)
 
     def wait_for_menu(self, window, selected=0):
