@@ -113,11 +113,12 @@ void Start(lua_State* state)
 {
     Account& account = _Account(state);
     account.running = false;
-    ScriptHooks::Rearm(state);
     account.used = 0;
     account.spent = false;
     account.raising = false; // a stop's message that found no memory left it set
     account.overtime.store(false, std::memory_order_relaxed);
+    // After the reset: the hook of a run that was stopped would come at every instruction.
+    ScriptHooks::Rearm(state);
     account.running = true;
     Watch().Begin(account.trigger, account.overtime);
 }

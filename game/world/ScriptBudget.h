@@ -5,7 +5,6 @@
 #include <string>
 
 struct lua_State;
-struct lua_Debug;
 
 namespace braxGame {
 

@@ -371,6 +371,10 @@ TEST_F(ScriptManagerTest, EveryRunGetsTheWholeBudgetAgain)
     EXPECT_GT(stoppedAt, 4990000);
     EXPECT_LE(stoppedAt, 5000000);
     EXPECT_TRUE(trigger.broken);
+    // Its next run is armed at the usual interval, not at every instruction as the stop left it.
+    ScriptBudget::Start(trigger.luaState);
+    EXPECT_EQ(lua_gethookcount(trigger.luaState), ScriptBudget::HOOK_INTERVAL);
+    ScriptBudget::Finish(trigger.luaState);
     trigger.RunScript(-1);
     EXPECT_EQ(std::stoi(Global(trigger, "last")), stoppedAt);
     EXPECT_EQ(Count(dir.Read("Log.txt"), "ran past 10000000 instructions"), 2);
