@@ -24,6 +24,7 @@ from bench import wait_until
 from test_menus import CONFIG, GameOnTheBench
 
 OLD_SAVE = struct.pack("<Ii", 0xDA7A5A55, 109)  # an earlier version's save, which a new game ignores
+NEW_SAVE_START = struct.pack("<Ii", 0xDA7A5A55, 110)  # how this version's saves begin
 SAVE = "Save/save_0.Save"
 SAVE_IN_LOG = b"Save\\save_0.Save"
 
@@ -56,14 +57,6 @@ class FullDiskTest(GameOnTheBench, unittest.TestCase):
         window.key("Up")
         time.sleep(0.3)
         window.key("Return")
-
-    def start_new_game(self, window):
-        self.wait_for_menu(window)
-        window.key("Return")  # NEW GAME shows the difficulties, which follow EXIT in the list
-        for expected in (1, 2, 3, 4, 5):
-            self.step_to(window, "Down", expected)
-        window.key("Return")  # NORMAL, then the intro: every page waits for the use key
-        self.assertTrue(wait_until(lambda: self.selected_button(window) is None, timeout=10))
 
     def mount_full_file_system(self, folder):
         """A 16 KB file system at folder holding the old save; False where mounting is not allowed."""
@@ -119,7 +112,7 @@ class FullDiskTest(GameOnTheBench, unittest.TestCase):
         # With room on the disk again the quick save replaces the old file.
         self.make_room(run, SAVE)
         window.key("F5")
-        saved = wait_until(lambda: self.plain_file(run, SAVE)[:8] == struct.pack("<Ii", 0xDA7A5A55, 110),
+        saved = wait_until(lambda: self.plain_file(run, SAVE).startswith(NEW_SAVE_START),
                            timeout=20)
         self.assertTrue(saved, "the quick save did not replace the old file")
         self.assertEqual(self.refusals(run, SAVE_IN_LOG), 2)
@@ -141,7 +134,7 @@ class FullDiskTest(GameOnTheBench, unittest.TestCase):
 
         os.remove(run.path("Save/filler"))
         window.key("F5")
-        saved = wait_until(lambda: self.plain_file(run, SAVE)[:8] == struct.pack("<Ii", 0xDA7A5A55, 110),
+        saved = wait_until(lambda: self.plain_file(run, SAVE).startswith(NEW_SAVE_START),
                            timeout=20)
         self.assertTrue(saved, "the quick save did not replace the old file")
         window.close()

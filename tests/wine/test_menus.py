@@ -64,6 +64,16 @@ class MainMenuDriver:
         self.assertTrue(wait_until(lambda: self.selected_button(window) == expected, timeout=5),
                         "button %d was not selected" % expected)
 
+    def start_new_game(self, window):
+        """From the splash: NEW GAME, then NORMAL; the intro follows, every page waiting for the
+        use key."""
+        self.wait_for_menu(window)
+        window.key("Return")  # NEW GAME shows the difficulties, which follow EXIT in the list
+        for expected in (1, 2, 3, 4, 5):
+            self.step_to(window, "Down", expected)
+        window.key("Return")
+        self.assertTrue(wait_until(lambda: self.selected_button(window) is None, timeout=10))
+
     def wait_for_menu(self, window, selected=0):
         found = wait_until(lambda: self.selected_button(window) == selected, timeout=40)
         self.assertTrue(found, "main menu with button %d selected did not appear" % selected)
@@ -101,13 +111,8 @@ class MenuTest(GameOnTheBench, unittest.TestCase):
 
     def test_new_game_plays_the_intro_and_enters_the_first_level(self):
         run, window = self.start()
-        self.wait_for_menu(window)
-        window.key("Return")  # NEW GAME shows the difficulties, which follow EXIT in the list
-        for expected in (1, 2, 3, 4, 5):
-            self.step_to(window, "Down", expected)
-        window.key("Return")  # NORMAL
+        self.start_new_game(window)
         # The intro: black with text; every page waits for the use key, pressed twice a page.
-        self.assertTrue(wait_until(lambda: self.selected_button(window) is None, timeout=10))
         for _ in range(12):
             window.key("e")
             time.sleep(0.3)

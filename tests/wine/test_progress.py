@@ -177,12 +177,7 @@ class ProgressTest(MainMenuDriver, unittest.TestCase):
         self.addCleanup(run.kill)
         window = run.find_window("Zindrel")
         window.focus()
-        self.wait_for_menu(window)
-        window.key("Return")  # NEW GAME
-        for expected in (1, 2, 3, 4, 5):
-            self.step_to(window, "Down", expected)
-        window.key("Return")  # NORMAL, then the intro: every page waits for the use key
-        self.assertTrue(wait_until(lambda: self.selected_button(window) is None, timeout=10))
+        self.start_new_game(window)
         entered = wait_until(lambda: (window.key("e"), self.save(run))[1] is not None, timeout=120, interval=0.5)
         self.assertTrue(entered, "the first level was not entered")
         first, _ = self.wait_for_save(run, lambda s: s["scene"] == "Media\\zindrel_0.braxScene")

@@ -29,16 +29,6 @@ Trigger& AddTrigger(ScriptManager& manager, const std::string& name, const std::
     return manager.Triggers().back();
 }
 
-// The global "result" as text ("nil" when unset); leaves the stack as it was.
-std::string Result(lua_State* state)
-{
-    lua_getglobal(state, "result");
-    const char* text = lua_tostring(state, -1);
-    const std::string value = text ? text : "nil";
-    lua_pop(state, 1);
-    return value;
-}
-
 // What the script leaves in "result" when it runs in a state of plain Lua, hooks and all.
 std::string PlainLuaResult(const std::string& script)
 {
@@ -46,7 +36,7 @@ std::string PlainLuaResult(const std::string& script)
     luaL_openlibs(state);
     std::string value = "failed";
     if (luaL_dostring(state, script.c_str()) == LUA_OK)
-        value = Result(state);
+        value = ScriptGlobal(state, "result");
     lua_close(state);
     return value;
 }
@@ -84,7 +74,7 @@ TEST_F(ScriptBudgetTest, ScriptsCannotTakeTheCountAway)
         EXPECT_EQ(log.find("\r\n"), log.size() - 2) << escape << "\n" << log; // one line
         EXPECT_TRUE(manager.Triggers()[0].broken) << escape;
         EXPECT_EQ(lua_gettop(manager.Triggers()[0].luaState), 0) << escape;
-        EXPECT_EQ(Result(manager.Triggers()[1].luaState), "ran") << escape;
+        EXPECT_EQ(ScriptGlobal(manager.Triggers()[1].luaState, "result"), "ran") << escape;
     }
 }
 
@@ -131,7 +121,7 @@ TEST_F(ScriptBudgetTest, ScriptHooksRunBesideTheBudget)
         Trigger& trigger = AddTrigger(manager, "hooks", c.script);
         trigger.RunScript(-1);
         const std::string expected = c.expected ? c.expected : PlainLuaResult(c.script);
-        EXPECT_EQ(Result(trigger.luaState), expected) << c.script;
+        EXPECT_EQ(ScriptGlobal(trigger.luaState, "result"), expected) << c.script;
         EXPECT_NE(expected, "nil") << c.script;
     }
     EXPECT_EQ(dir.Read("Log.txt"), "");
@@ -160,7 +150,7 @@ TEST_F(ScriptBudgetTest, LongRunsAreNamedWhileTheyRunAndStopped)
         EXPECT_NE(log.find(c.end, named.size()), std::string::npos) << c.script << "\n" << log;
         EXPECT_EQ(log.find("\r\n", named.size()), log.size() - 2) << c.script << "\n" << log; // two lines
         EXPECT_TRUE(manager.Triggers()[0].broken) << c.script;
-        EXPECT_EQ(Result(manager.Triggers()[1].luaState), "1000") << c.script;
+        EXPECT_EQ(ScriptGlobal(manager.Triggers()[1].luaState, "result"), "1000") << c.script;
     }
 }
 

@@ -27,14 +27,9 @@ Trigger MakeTrigger(const std::string& name, const std::string& script, int kind
     return trigger;
 }
 
-// A script global of the trigger's state as text ("nil" when unset); leaves the stack as it was.
 std::string Global(const Trigger& trigger, const char* name)
 {
-    lua_getglobal(trigger.luaState, name);
-    const char* text = lua_tostring(trigger.luaState, -1);
-    const std::string value = text ? text : "nil";
-    lua_pop(trigger.luaState, 1);
-    return value;
+    return ScriptGlobal(trigger.luaState, name);
 }
 
 int Count(const std::string& text, const std::string& what)
