@@ -1,4 +1,5 @@
 #include "game/world/ScriptBudget.h"
+#include "game/world/ScriptGuards.h"
 #include "game/world/ScriptHooks.h"
 #include "game/world/ScriptWatch.h"
 
@@ -28,6 +29,7 @@ struct Account {
     bool spent = false;
     bool running = false;
     bool raising = false; // the stop's message is being made: it may allocate
+    bool raisingFromHook = false; // an error is being raised from inside the hook, hooks off
     size_t bytes = 0;
     std::atomic<bool> overtime{false}; // raised by the watch's thread
 };
@@ -61,11 +63,25 @@ void* _Allocate(void* data, void* block, size_t oldSize, size_t newSize)
     return moved;
 }
 
+// Room for the stop's text with a long trigger name (a longer one is cut).
+const size_t STOP_TEXT_SIZE = 512;
+
 int _Panic(lua_State* state)
 {
     const char* message = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : "error object is not a string";
     std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", message);
     return 0; // Lua aborts
+}
+
+// The stop's text, in a buffer: Lua raises its errors with a long jump, which no C++ object may
+// be alive to meet.
+void _StopText(const Account& account, char* text, size_t size)
+{
+    if (account.used >= INSTRUCTIONS)
+        std::snprintf(text, size, "script of trigger \"%s\" stopped: it ran past %d instructions",
+                      account.trigger.c_str(), static_cast<int>(INSTRUCTIONS));
+    else
+        std::snprintf(text, size, "script of trigger \"%s\" stopped: it ran for too long", account.trigger.c_str());
 }
 
 [[noreturn]] void _Stop(lua_State* state, Account& account)
@@ -75,11 +91,9 @@ int _Panic(lua_State* state)
     lua_sethook(state, ScriptHooks::BudgetHook, LUA_MASKCOUNT, 1);
     account.raising = true;
     luaL_where(state, 0); // where the running function stands, as Lua's own errors begin
-    if (account.used >= INSTRUCTIONS)
-        lua_pushfstring(state, "script of trigger \"%s\" stopped: it ran past %d instructions", account.trigger.c_str(),
-                        static_cast<int>(INSTRUCTIONS));
-    else
-        lua_pushfstring(state, "script of trigger \"%s\" stopped: it ran for too long", account.trigger.c_str());
+    char text[STOP_TEXT_SIZE];
+    _StopText(account, text, sizeof text);
+    lua_pushstring(state, text);
     lua_concat(state, 2);
     account.raising = false;
     lua_error(state);
@@ -99,13 +113,19 @@ lua_State* NewState(const std::string& triggerName)
     lua_atpanic(state, _Panic);
     luaL_openlibs(state);
     ScriptHooks::Install(state);
+    ScriptGuards::Install(state);
     return state;
 }
 
 void Close(lua_State* state)
 {
     Account* account = &_Account(state);
+    account->overtime.store(false, std::memory_order_relaxed);
+    account->raising = false;
+    account->running = true;
+    Watch().Begin(account->trigger, account->overtime);
     lua_close(state);
+    Watch().End();
     delete account;
 }
 
@@ -116,6 +136,7 @@ void Start(lua_State* state)
     account.used = 0;
     account.spent = false;
     account.raising = false; // a stop's message that found no memory left it set
+    account.raisingFromHook = false;
     account.overtime.store(false, std::memory_order_relaxed);
     // After the reset: the hook of a run that was stopped would come at every instruction.
     ScriptHooks::Rearm(state);
@@ -133,6 +154,30 @@ bool Spent(lua_State* state)
 {
     const Account& account = _Account(state);
     return account.spent || account.overtime.load(std::memory_order_relaxed);
+}
+
+std::string StopMessage(lua_State* state)
+{
+    char text[STOP_TEXT_SIZE];
+    _StopText(_Account(state), text, sizeof text);
+    return text;
+}
+
+HandlerPlace PlaceOfHandler(lua_State* thread)
+{
+    Account& account = _Account(thread);
+    const bool fromHook = account.raisingFromHook;
+    account.raisingFromHook = false; // the handler is called before the error leaves the hook
+    if (Spent(thread))
+        return HANDLER_REFUSED;
+    return fromHook ? HANDLER_IN_COROUTINE : HANDLER_IN_PLACE;
+}
+
+void RaiseFromHook(lua_State* thread)
+{
+    _Account(thread).raisingFromHook = true;
+    lua_error(thread);
+    std::abort(); // lua_error does not return
 }
 
 void Hook(lua_State* thread, int scriptMask, int scriptCount)
@@ -174,7 +219,7 @@ void Count(lua_State* thread)
 
 ScriptWatch& Watch()
 {
-    static ScriptWatch watch(PATIENCE);
+    static ScriptWatch watch(PATIENCE, GRACE);
     return watch;
 }
 

@@ -36,11 +36,16 @@ const int HOOK_CALL = 100;
 const size_t MEMORY = size_t(64) << 20;
 // How long a run may go on before it is logged and stopped: a frame held this long is a frozen game.
 const std::chrono::milliseconds PATIENCE{2000};
+// How much longer a run or a state's close that never gives control back may hold the game before
+// the watch ends it: long enough for a slow machine's longest honest library call, short enough
+// that a player would not have given up on the game yet.
+const std::chrono::milliseconds GRACE{30000};
 
 // A new state, as luaL_newstate makes it, with all standard libraries open and the account of its
 // runs; the stop's error message names the trigger. Null when there is no memory for it.
 lua_State* NewState(const std::string& triggerName);
-// Closes a state made by NewState, and its account.
+// Closes a state made by NewState, and its account. Its finalizers run there, with no count: the
+// close is watched as a run is, and held to the memory limit.
 void Close(lua_State* state);
 // Arms the whole budget and the count hook for the next run, and starts watching it.
 void Start(lua_State* state);
@@ -48,6 +53,18 @@ void Start(lua_State* state);
 void Finish(lua_State* state);
 // Whether the last run was stopped, by its instruction budget or by the watch.
 bool Spent(lua_State* state);
+// What the stop of a spent run says, without the place it was raised at.
+std::string StopMessage(lua_State* state);
+
+// Where a message handler (xpcall's) may run for the error being raised on the thread.
+enum HandlerPlace {
+    HANDLER_REFUSED,      // the run is spent: the error is its stop, or the stop is due
+    HANDLER_IN_COROUTINE, // the error comes from inside the budget's hook, where Lua turned hooks off
+    HANDLER_IN_PLACE,     // counted as the rest of the run
+};
+HandlerPlace PlaceOfHandler(lua_State* thread);
+// Raises the error object on top of the thread's stack from inside the budget's hook.
+[[noreturn]] void RaiseFromHook(lua_State* thread);
 
 // Puts the budget's hook on a thread of the state, serving the events of the script's own hook
 // on that thread too (mask and count as lua_sethook takes them; 0 for none).

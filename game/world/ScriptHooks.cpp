@@ -191,7 +191,8 @@ bool _Wanted(lua_State* state, int entry, int event, int ticks)
 }
 
 // Calls the function on top of the stack as Lua calls a hook, but in a coroutine of its own, where
-// the budget counts it; its error, or the budget's stop, ends the hooked run.
+// the budget counts it; its error, or the budget's stop, ends the hooked run (raised from the hook,
+// so that a message handler it meets is counted too).
 void _CallInCoroutine(lua_State* state, lua_Debug* event)
 {
     static const char* const names[] = {"call", "return", "line", "count", "tail call"};
@@ -218,10 +219,14 @@ void _CallInCoroutine(lua_State* state, lua_Debug* event)
     lua_rawsetp(state, LUA_REGISTRYINDEX, &coroutineKey);
     if (status == LUA_OK)
         return;
-    if (status == LUA_YIELD)
-        luaL_error(state, "attempt to yield from a hook");
-    lua_xmove(coroutine, state, 1);
-    lua_error(state);
+    if (status == LUA_YIELD) {
+        luaL_where(state, 1);
+        lua_pushliteral(state, "attempt to yield from a hook");
+        lua_concat(state, 2);
+    } else {
+        lua_xmove(coroutine, state, 1);
+    }
+    ScriptBudget::RaiseFromHook(state);
 }
 
 void _Serve(lua_State* state, lua_Debug* event, int ticks)

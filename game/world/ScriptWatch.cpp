@@ -1,11 +1,25 @@
 #include "game/world/ScriptWatch.h"
+#include "engine/EndProcess.h"
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace braxGame {
 
-ScriptWatch::ScriptWatch(std::chrono::milliseconds patience) : patience(patience), thread([this] { _Watch(); })
+namespace {
+
+std::string _StillRunning(const std::string& trigger, std::chrono::milliseconds held)
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", std::chrono::duration<double>(held).count());
+    return "script of trigger \"" + trigger + "\" is still running after " + seconds + " seconds";
+}
+
+} // namespace
+
+ScriptWatch::ScriptWatch(std::chrono::milliseconds patience, std::chrono::milliseconds grace)
+    : patience(patience), grace(grace), thread([this] { _Watch(); })
 {
 }
 
@@ -46,31 +60,49 @@ void ScriptWatch::SetPatience(std::chrono::milliseconds value)
     wake.notify_one(); // it may be waiting out a longer patience
 }
 
+void ScriptWatch::SetGrace(std::chrono::milliseconds value)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        grace = value;
+    }
+    wake.notify_one();
+}
+
 void ScriptWatch::_Watch()
 {
     std::unique_lock<std::mutex> lock(mutex);
     while (!quit) {
-        // Looking four times a patience names a run at most a quarter late.
-        wake.wait_for(lock, std::max(patience / 4, std::chrono::milliseconds(1)));
+        // Looking four times a patience (or grace) names a run at most a quarter late.
+        wake.wait_for(lock, std::max(std::min(patience, grace) / 4, std::chrono::milliseconds(1)));
         std::string report;
-        _Check(report);
+        const bool end = _Check(report);
         if (report.empty())
             continue;
         lock.unlock();
         Log(report);
+        if (end)
+            EndProcess(EXIT_CODE);
         lock.lock();
     }
 }
 
-void ScriptWatch::_Check(std::string& report)
+bool ScriptWatch::_Check(std::string& report)
 {
-    if (!trigger || reported || std::chrono::steady_clock::now() - started < patience)
-        return;
-    reported = true;
-    overtime->store(true, std::memory_order_relaxed);
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", std::chrono::duration<double>(patience).count());
-    report = "script of trigger \"" + *trigger + "\" is still running after " + seconds + " seconds";
+    if (!trigger)
+        return false;
+    const auto held = std::chrono::steady_clock::now() - started;
+    if (!reported && held >= patience) {
+        reported = true;
+        overtime->store(true, std::memory_order_relaxed);
+        report = _StillRunning(*trigger, patience);
+        return false;
+    }
+    if (reported && held >= patience + grace) {
+        report = _StillRunning(*trigger, patience + grace) + ": the game ends";
+        return true;
+    }
+    return false;
 }
 
 } // namespace braxGame

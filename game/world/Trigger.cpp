@@ -21,8 +21,8 @@ namespace {
 // does not grow its stack. A number is written as Lua writes it, but here: lua_tostring would
 // make a string outside any protected call, and the garbage collector step that may come with it
 // could run a failing __gc, which Lua can then only end in a panic. Other values that are not text
-// (error(), error({})) are named by their type. The suffix follows the message.
-void _LogError(lua_State* state, const char* prefix, const std::string& suffix = std::string())
+// (error(), error({})) are named by their type. The suffix follows the message, which is returned.
+std::string _LogError(lua_State* state, const char* prefix, const std::string& suffix = std::string())
 {
     std::string message;
     if (lua_type(state, -1) == LUA_TSTRING) {
@@ -40,12 +40,27 @@ void _LogError(lua_State* state, const char* prefix, const std::string& suffix =
     }
     Log(prefix + message + suffix);
     lua_pop(state, 1);
+    return message;
 }
 
 // The player's index in the actor list of the script world's actor manager, -1 when there is none.
 lua_Number _PlayerActorId()
 {
     return scriptWorld.actorManager ? scriptWorld.actorManager->playerIndex : -1.0;
+}
+
+// A run, called protected with CurrentActorId and PlayerActorId as its arguments: the script may
+// have given its globals metamethods, which then run counted and may fail like the script itself.
+int _Run(lua_State* state)
+{
+    lua_settop(state, 2);
+    lua_pushvalue(state, 1);
+    lua_setglobal(state, "CurrentActorId");
+    lua_pushvalue(state, 2);
+    lua_setglobal(state, "PlayerActorId");
+    lua_getglobal(state, "run_script");
+    lua_call(state, 0, 0);
+    return 0;
 }
 
 } // namespace
@@ -103,23 +118,27 @@ void Trigger::RunScript(int32_t actorIndex)
     if (!luaState)
         return;
 
-    // Scripts receive every number as a float, indices included.
-    lua_pushnumber(luaState, static_cast<lua_Number>(actorIndex));
-    lua_setglobal(luaState, "CurrentActorId");
-    lua_pushnumber(luaState, _PlayerActorId());
-    lua_setglobal(luaState, "PlayerActorId");
-
-    lua_getglobal(luaState, "run_script");
     ScriptBudget::Start(luaState);
-    const int status = lua_pcall(luaState, 0, 0, 0);
+    // A light C function and numbers: nothing is allocated outside the protected call. Scripts
+    // receive every number as a float, indices included.
+    lua_pushcfunction(luaState, _Run);
+    lua_pushnumber(luaState, static_cast<lua_Number>(actorIndex));
+    lua_pushnumber(luaState, _PlayerActorId());
+    const int status = lua_pcall(luaState, 2, 0, 0);
     ScriptBudget::Finish(luaState);
-    if (status == LUA_OK)
-        return;
     // Lua's memory error tells no place in the script: the trigger is named instead.
-    _LogError(luaState, "Lua Runtime Error: ", status == LUA_ERRMEM ? " (script of trigger \"" + name + "\")" : "");
-    // It would spend the whole budget, or freeze the game, again on every run.
-    if (ScriptBudget::Spent(luaState))
-        broken = true;
+    std::string error;
+    if (status != LUA_OK)
+        error = _LogError(luaState, "Lua Runtime Error: ", status == LUA_ERRMEM ? " (script of trigger \"" + name + "\")" : "");
+    if (!ScriptBudget::Spent(luaState))
+        return;
+    // A stopped run is logged also when its stop never came back here (it ended a coroutine the
+    // script resumed, or another error followed it), and switched off: it would spend the whole
+    // budget, or freeze the game, again on every run.
+    const std::string stop = ScriptBudget::StopMessage(luaState);
+    if (error.find(stop) == std::string::npos)
+        Log("Lua Runtime Error: " + stop);
+    broken = true;
 }
 
 } // namespace braxGame

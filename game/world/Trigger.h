@@ -24,9 +24,9 @@ struct Trigger {
     // that does not compile is logged and leaves a broken trigger without a state.
     void CreateLuaState(const std::string& triggerName, const std::string& script, int32_t triggerKind,
                         uint8_t repeatByte, braxVector triggerPosition, float triggerSize);
-    // Sets fired and calls run_script with CurrentActorId = actorIndex; failures are logged. A run
-    // past its instruction budget, or still going after the watch's patience, is stopped and
-    // breaks the trigger.
+    // Sets fired and calls run_script with CurrentActorId = actorIndex, all protected; failures are
+    // logged. A run past its instruction budget, or still going after the watch's patience, is
+    // stopped, logged (also when the script caught its stop) and breaks the trigger.
     void RunScript(int32_t actorIndex);
     // Not broken, and not fired unless it repeats.
     bool MayFire() const { return !broken && (!fired || repeat); }

@@ -35,5 +35,6 @@ protected:
     {
         braxGame::scriptWorld = braxGame::ScriptWorld();
         braxGame::ScriptBudget::Watch().SetPatience(braxGame::ScriptBudget::PATIENCE);
+        braxGame::ScriptBudget::Watch().SetGrace(braxGame::ScriptBudget::GRACE);
     }
 };

@@ -14,6 +14,11 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 using namespace braxGame;
@@ -129,11 +134,15 @@ TEST_F(ScriptBudgetTest, ScriptHooksRunBesideTheBudget)
 
 TEST_F(ScriptBudgetTest, LongRunsAreNamedWhileTheyRunAndStopped)
 {
-    // Runs that spend their time inside library functions, where the count hardly moves.
-    const struct { const char* script; const char* end; } cases[] = {
-        {"while true do local s = string.rep('x', 1e7) end", "not enough memory"},
-        {"while true do pcall(string.rep, 'x', 1e7) end", "stopped: it ran for too long\r\n"},
-        {"local s = string.rep('a', 45) s:find('.-.-.-.-.-.-b') while true do end", "stopped: it ran for too long\r\n"},
+    // Runs that spend their time inside library functions, where the count hardly moves. What
+    // ends the run is logged, and the stop after it when the run ended with another error.
+    const struct { const char* script; const char* end; long lines; } cases[] = {
+        {"while true do local s = string.rep('x', 1e7) end",
+         "not enough memory (script of trigger \"slow\")\r\nWindows Time! Lua Runtime Error: script of trigger \"slow\" "
+         "stopped: it ran for too long\r\n",
+         3},
+        {"while true do pcall(string.rep, 'x', 1e7) end", "stopped: it ran for too long\r\n", 2},
+        {"local s = string.rep('a', 45) s:find('.-.-.-.-.-.-b') while true do end", "stopped: it ran for too long\r\n", 2},
     };
     ScriptBudget::Watch().SetPatience(std::chrono::milliseconds(100));
     for (const auto& c : cases) {
@@ -147,8 +156,9 @@ TEST_F(ScriptBudgetTest, LongRunsAreNamedWhileTheyRunAndStopped)
         const std::string named = "Windows Time! script of trigger \"slow\" is still running after 0.1 seconds\r\n";
         EXPECT_EQ(log.substr(0, named.size()), named) << c.script << "\n" << log;
         EXPECT_EQ(log.find("Windows Time! Lua Runtime Error: "), named.size()) << c.script << "\n" << log;
-        EXPECT_NE(log.find(c.end, named.size()), std::string::npos) << c.script << "\n" << log;
-        EXPECT_EQ(log.find("\r\n", named.size()), log.size() - 2) << c.script << "\n" << log; // two lines
+        const std::string end = c.end;
+        EXPECT_EQ(log.substr(log.size() - std::min(end.size(), log.size())), end) << c.script << "\n" << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), c.lines) << c.script << "\n" << log;
         EXPECT_TRUE(manager.Triggers()[0].broken) << c.script;
         EXPECT_EQ(ScriptGlobal(manager.Triggers()[1].luaState, "result"), "1000") << c.script;
     }
@@ -174,4 +184,228 @@ TEST_F(ScriptBudgetTest, MemoryPastTheLimitIsRefusedDuringARun)
         EXPECT_FALSE(trigger.broken) << c.script;
         EXPECT_EQ(lua_gettop(trigger.luaState), 0) << c.script;
     }
+}
+
+TEST_F(ScriptBudgetTest, MetamethodsOnTheGlobalsRunInsideTheProtectedCall)
+{
+    // The first run leaves the globals a metamethod that the next run's setting of CurrentActorId
+    // or fetching of run_script meets. What the log says of each later run: an error, or the stop.
+    const struct { const char* script; const char* logged; bool stopped; } cases[] = {
+        {"CurrentActorId = nil setmetatable(_G, {__newindex = function() error('boom') end})", ": boom\r\n", false},
+        {"PlayerActorId = nil setmetatable(_G, {__newindex = function(t, k) error(k, 0) end})", ": PlayerActorId\r\n",
+         false},
+        {"run_script = nil setmetatable(_G, {__index = function(t, k) error(k, 0) end})", ": run_script\r\n", false},
+        {"run_script = nil setmetatable(_G, {__index = function() while true do end end})",
+         "stopped: it ran past 10000000 instructions\r\n", true},
+        {"CurrentActorId = nil setmetatable(_G, {__newindex = function() while true do end end})",
+         "stopped: it ran past 10000000 instructions\r\n", true},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        ScriptManager manager;
+        manager.AddTrigger([&] {
+            Trigger trigger;
+            trigger.CreateLuaState("globals", c.script, TRIGGER_EVERY_UPDATE, 0, braxVector(0, 0, 0, 1), 1.0f);
+            return trigger;
+        }());
+        AddTrigger(manager, "after", "result = 'ran'");
+        for (int frame = 0; frame < 3; ++frame)
+            manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+        manager.FireEvent(0, "after", braxVector(0, 0, 0, 1));
+        const std::string log = dir.Read("Log.txt");
+        const size_t runs = c.stopped ? 1 : 3; // two updates and the event; a stopped trigger is switched off
+        size_t lines = 0;
+        for (size_t at = log.find("Windows Time! Lua Runtime Error: "); at != std::string::npos;
+             at = log.find("Windows Time! Lua Runtime Error: ", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, runs) << c.script << "\n" << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.script << "\n" << log;
+        EXPECT_EQ(manager.Triggers()[0].broken, c.stopped) << c.script;
+        EXPECT_EQ(lua_gettop(manager.Triggers()[0].luaState), 0) << c.script;
+        EXPECT_EQ(ScriptGlobal(manager.Triggers()[1].luaState, "result"), "ran") << c.script;
+    }
+}
+
+TEST_F(ScriptBudgetTest, MessageHandlersAreCountedOrRefused)
+{
+    // Handlers met by the budget's stop, by an error of the script's own hook and by plain errors.
+    // Each run is stopped, and the handler met by the stop never runs: "handled" stays nil.
+    const char* handlers[] = {
+        "xpcall(error, function() while true do end end)",
+        "xpcall(function() while true do end end, function(e) handled = true for i = 1, 3e8 do end return e end)",
+        "while true do xpcall(function() while true do end end, function(e) handled = true return e end) end",
+        "xpcall(function() debug.sethook(function() error('from the hook') end, 'l')\n"
+        "local x = 1 end, function(e) while true do end end)",
+        "xpcall(function() debug.sethook(function() error('from the hook') end, 'c') print() end,\n"
+        "function(e) while true do end end)",
+        "local co = coroutine.wrap(function() xpcall(error, function() while true do end end) end) co()",
+    };
+    for (const char* handler : handlers) {
+        ScratchDir dir;
+        ScriptManager manager;
+        AddTrigger(manager, "handler", handler);
+        AddTrigger(manager, "after", "result = 'ran'");
+        manager.FireEvent(0, "handler", braxVector(0, 0, 0, 1));
+        manager.FireEvent(0, "after", braxVector(0, 0, 0, 1));
+        const std::string log = dir.Read("Log.txt");
+        const std::string stop = "script of trigger \"handler\" stopped: it ran past 10000000 instructions\r\n";
+        EXPECT_NE(log.find(stop), std::string::npos) << handler << "\n" << log;
+        EXPECT_EQ(log.find(stop), log.rfind(stop)) << handler << "\n" << log; // once
+        EXPECT_TRUE(manager.Triggers()[0].broken) << handler;
+        EXPECT_EQ(ScriptGlobal(manager.Triggers()[0].luaState, "handled"), "nil") << handler;
+        EXPECT_EQ(ScriptGlobal(manager.Triggers()[1].luaState, "result"), "ran") << handler;
+    }
+
+    // Handlers of plain errors run where the error was raised, and what they return is the result.
+    const struct { const char* script; const char* expected; } cases[] = {
+        {"local ok, e = xpcall(function() error('x', 0) end, function(m) return m .. '!' end)\n"
+         "result = tostring(ok) .. ' ' .. e",
+         "false x!"},
+        // a traceback from the function that raised the error, defined on the first line
+        {"local function site() local t = nil return t.field end\n"
+         "local ok, e = xpcall(site, debug.traceback)\n"
+         "result = e:match('^[^\\n]*') .. ' / ' .. tostring(e:find(']:1: in function <', 1, true) ~= nil)",
+         "[string \"local function site() local t = nil return t....\"]:1: attempt to index a nil value (local 't') / true"},
+        {"local ok, a, b = xpcall(function(x, y) return y, x end, print, 1, 2) result = tostring(ok) .. a .. b",
+         "true21"},
+        {"local ok, e = xpcall(error, function() end, 'x') result = tostring(ok) .. ' ' .. tostring(e)", "false nil"},
+        {"local ok, e = pcall(xpcall, error) result = tostring(ok) .. ' ' .. e",
+         "false bad argument #2 to 'xpcall' (function expected, got no value)"},
+        // a handler of an error of the script's own hook, in a coroutine of its own
+        {"local ok, e = xpcall(function() debug.sethook(function() debug.sethook() error('hooked', 0) end, 'l')\n"
+         "local x = 1 end, function(m) return m .. ' handled' end) result = tostring(ok) .. ' ' .. e",
+         "false hooked handled"},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        ScriptManager manager;
+        Trigger& trigger = AddTrigger(manager, "handler", c.script);
+        trigger.RunScript(-1);
+        EXPECT_EQ(ScriptGlobal(trigger.luaState, "result"), c.expected) << c.script;
+        EXPECT_EQ(PlainLuaResult(c.script), c.expected) << c.script;
+    }
+    EXPECT_EQ(dir.Read("Log.txt"), "");
+}
+
+TEST_F(ScriptBudgetTest, FinalizersAreRefused)
+{
+    const char* finalizers[] = {
+        "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
+        "kept = setmetatable({}, {__gc = false}) getmetatable(kept).__gc = function() while true do end end",
+        "debug.setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
+    };
+    for (const char* finalizer : finalizers) {
+        ScratchDir dir;
+        {
+            ScriptManager manager;
+            Trigger& trigger = AddTrigger(manager, "gc", finalizer);
+            trigger.RunScript(-1);
+            EXPECT_FALSE(trigger.broken) << finalizer;
+        } // closes the state
+        const std::string log = dir.Read("Log.txt");
+        EXPECT_EQ(log.find("Windows Time! Lua Runtime Error: "), 0) << finalizer << "\n" << log;
+        EXPECT_NE(log.find("(__gc refused: a finalizer runs where no count stops it)\r\n"), std::string::npos)
+            << finalizer << "\n" << log;
+        EXPECT_EQ(log.find("\r\n"), log.size() - 2) << finalizer << "\n" << log;
+    }
+
+    // Metatables without a finalizer are set as Lua sets them.
+    const char* plain = "local t = setmetatable({}, {__index = function() return 1 end}) local ok, e = pcall(setmetatable,\n"
+                        "setmetatable({}, {__metatable = 'no'}), {}) local n = debug.setmetatable(5, nil)\n"
+                        "result = t.x .. ' ' .. e .. ' ' .. n .. ' ' .. tostring(getmetatable(setmetatable(t, nil)))";
+    ScratchDir dir;
+    ScriptManager manager;
+    Trigger& trigger = AddTrigger(manager, "plain", plain);
+    trigger.RunScript(-1);
+    EXPECT_EQ(ScriptGlobal(trigger.luaState, "result"), PlainLuaResult(plain));
+    EXPECT_EQ(ScriptGlobal(trigger.luaState, "result"), "1 cannot change a protected metatable 5 nil");
+    EXPECT_EQ(dir.Read("Log.txt"), "");
+}
+
+TEST_F(ScriptBudgetTest, FinalizersTheScriptReachesAnotherWayAreLoggedAndHeldToTheMemoryLimit)
+{
+    // The io library's files share one metatable, which the script can edit.
+    ScratchDir dir;
+    {
+        ScriptManager manager;
+        Trigger& failing = AddTrigger(manager, "failing",
+                                      "getmetatable(io.stdout).__gc = function() error('in __gc', 0) end\n"
+                                      "io.open('file.txt', 'w'):close() collectgarbage()");
+        failing.RunScript(-1);
+        EXPECT_FALSE(failing.broken);
+        EXPECT_EQ(lua_gettop(failing.luaState), 0);
+        EXPECT_EQ(dir.Read("Log.txt"), "Windows Time! Lua Runtime Error: error in __gc metamethod (in __gc)\r\n");
+
+        // At the state's close, every file's finalizer runs; the memory limit holds there too.
+        Trigger& big = AddTrigger(manager, "big",
+                                  "getmetatable(io.stdout).__gc = function()\n"
+                                  "DebugLog(pcall(string.rep, 'x', 1e8) and 'built' or 'refused') end");
+        big.RunScript(-1);
+    }
+    const std::string log = dir.Read("Log.txt");
+    EXPECT_NE(log.find("Windows Time! refused\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("built"), std::string::npos) << log;
+}
+
+TEST_F(ScriptBudgetTest, StopsThatEndOnlyACoroutineStillStopTheRun)
+{
+    const char* stalls[] = {
+        "local co = coroutine.create(function() while true do end end) coroutine.resume(co)",
+        "pcall(coroutine.wrap(function() while true do end end))",
+    };
+    for (const char* stall : stalls) {
+        ScratchDir dir;
+        ScriptManager manager;
+        manager.AddTrigger([&] {
+            Trigger trigger;
+            trigger.CreateLuaState("stall", stall, TRIGGER_EVERY_UPDATE, 0, braxVector(0, 0, 0, 1), 1.0f);
+            return trigger;
+        }());
+        for (int frame = 0; frame < 3; ++frame)
+            manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+        EXPECT_EQ(dir.Read("Log.txt"),
+                  "Windows Time! Lua Runtime Error: script of trigger \"stall\" stopped: it ran past 10000000 "
+                  "instructions\r\n")
+            << stall;
+        EXPECT_TRUE(manager.Triggers()[0].broken) << stall;
+    }
+}
+
+TEST_F(ScriptBudgetTest, WhatNoCountStopsEndsTheGameAfterTheGrace)
+{
+    // A library call that never returns, and a finalizer at the state's close, which Lua runs with
+    // no count.
+    const struct { const char* script; bool close; } cases[] = {
+        {"string.rep('a', 3000):find('.-.-.-.-.-b')", false},
+        {"getmetatable(io.stdout).__gc = function() while true do end end", true},
+    };
+    // The death test's process runs this test again from its start, in the program's first working
+    // folder: a folder of a fixed name there is where both find the log.
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::UnitTest::GetInstance()->original_working_dir()) / "script_last_resort";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScriptBudget::Watch().SetPatience(std::chrono::milliseconds(100));
+    ScriptBudget::Watch().SetGrace(std::chrono::milliseconds(200));
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        EXPECT_EXIT(
+            {
+                std::filesystem::current_path(folder);
+                auto* manager = new ScriptManager;
+                AddTrigger(*manager, "held", c.script).RunScript(-1);
+                if (c.close)
+                    delete manager;
+            },
+            ::testing::ExitedWithCode(ScriptWatch::EXIT_CODE), "")
+            << c.script;
+        std::ifstream file(folder / "Log.txt", std::ios::binary);
+        std::stringstream log;
+        log << file.rdbuf();
+        EXPECT_EQ(log.str(), "Windows Time! script of trigger \"held\" is still running after 0.1 seconds\r\n"
+                             "Windows Time! script of trigger \"held\" is still running after 0.3 seconds: the game "
+                             "ends\r\n")
+            << c.script;
+    }
+    std::filesystem::remove_all(folder);
 }

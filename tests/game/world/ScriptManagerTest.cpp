@@ -381,10 +381,12 @@ TEST_F(ScriptManagerTest, EveryRunGetsTheWholeBudgetAgain)
 TEST_F(ScriptManagerTest, NumberErrorsAreWrittenWithoutRunningTheCollector)
 {
     // After a full collection with these settings the collector makes a whole cycle at every
-    // chance, and a finalizer that fails is due at its next step:
-    // outside the run, its error could only end the program.
+    // chance, and a finalizer that fails is due at its next step (a closed file's: the io library's
+    // metatable is the one a script can give a finalizer): outside the run, its error could only
+    // end the program.
     const std::string dueFinalizer = "collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000) "
-                                     "collectgarbage() setmetatable({}, {__gc = function() error('in __gc') end}) ";
+                                     "collectgarbage() getmetatable(io.stdout).__gc = function() error('in __gc') end "
+                                     "io.open('file.txt', 'w'):close() ";
     const struct { const char* raise; const char* logged; } cases[] = {
         {"error(42)", "42"},
         {"error(-7)", "-7"},

@@ -11,7 +11,7 @@ using namespace braxGame;
 TEST(ScriptWatchTest, ARunPastThePatienceIsNamedOnceWhileItRuns)
 {
     ScratchDir dir;
-    ScriptWatch watch(std::chrono::milliseconds(50));
+    ScriptWatch watch(std::chrono::milliseconds(50), std::chrono::minutes(1));
     const std::string name = "slow";
     std::atomic<bool> overtime{false};
     watch.Begin(name, overtime);
@@ -28,7 +28,7 @@ TEST(ScriptWatchTest, ARunPastThePatienceIsNamedOnceWhileItRuns)
 TEST(ScriptWatchTest, RunsThatEndInTimeAreNotNamed)
 {
     ScratchDir dir;
-    ScriptWatch watch(std::chrono::milliseconds(50));
+    ScriptWatch watch(std::chrono::milliseconds(50), std::chrono::minutes(1));
     const std::string name = "quick";
     std::atomic<bool> overtime{false};
     for (int run = 0; run < 20; ++run) {
