@@ -9,9 +9,9 @@
 // the actors still alive, and the ratio to the first row's N: cost that grows linearly with the
 // actors keeps the ratio near the ratio of the actor counts.
 //
-// Scripts: each script run as a trigger runs it (run_script through lua_pcall), with and without
-// the count hook that enforces the budget; mean microseconds of processor time a run (best of
-// five rounds) and the hook's share. The scripts: the first level's every-update watch over 50
+// Scripts: each script run as the game runs its trigger (Trigger::RunScript: the budget, its
+// count hook and the watch), and as a bare call of run_script through lua_pcall without a hook;
+// mean microseconds of processor time a run (best of five rounds) and the budget's share. The scripts: the first level's every-update watch over 50
 // living actors, the elder's dialogue event script (without its spawn and message), and a tight
 // loop of 8 million instructions (near the budget's whole size: the hook's worst case).
 //
@@ -123,25 +123,30 @@ double _ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Processor seconds of one run of the state's run_script, averaged over the runs.
-double _TimeRuns(lua_State* state, bool hooked, int runs)
+// Processor seconds of one run, averaged over the runs: as the game runs the trigger (budget,
+// watch and all), or a bare call of its run_script with no hook.
+double _TimeRuns(Trigger& trigger, bool hooked, int runs)
 {
+    lua_State* state = trigger.luaState;
     const double start = _ThreadSeconds();
     for (int i = 0; i < runs; ++i) {
-        if (hooked)
-            ScriptBudget::Start(state);
-        else
-            lua_sethook(state, nullptr, 0, 0);
+        if (hooked) {
+            trigger.RunScript(-1);
+            continue;
+        }
+        lua_sethook(state, nullptr, 0, 0);
         lua_getglobal(state, "run_script");
-        const int status = lua_pcall(state, 0, 0, 0);
-        if (hooked)
-            ScriptBudget::Finish(state);
-        if (status != LUA_OK) {
+        if (lua_pcall(state, 0, 0, 0) != LUA_OK) {
             std::fprintf(stderr, "script failed: %s\n", lua_tostring(state, -1));
             std::exit(1);
         }
     }
-    return (_ThreadSeconds() - start) / runs;
+    const double seconds = (_ThreadSeconds() - start) / runs;
+    if (trigger.broken) {
+        std::fprintf(stderr, "script failed (see Log.txt)\n");
+        std::exit(1);
+    }
+    return seconds;
 }
 
 void _BenchScripts()
@@ -176,8 +181,8 @@ void _BenchScripts()
         // Best of five rounds, the two kinds taking turns so that both meet the same moments.
         double plain = 1e30, hooked = 1e30;
         for (int round = 0; round < 5; ++round) {
-            plain = std::min(plain, _TimeRuns(trigger.luaState, false, s.runs));
-            hooked = std::min(hooked, _TimeRuns(trigger.luaState, true, s.runs));
+            plain = std::min(plain, _TimeRuns(trigger, false, s.runs));
+            hooked = std::min(hooked, _TimeRuns(trigger, true, s.runs));
         }
         std::printf("%-28s %14.3f %14.3f %7.1f%%\n", s.name, plain * 1e6, hooked * 1e6,
                     (hooked / plain - 1) * 100);
