@@ -271,6 +271,11 @@ TEST_F(ScriptBudgetTest, MessageHandlersAreCountedOrRefused)
         {"local ok, e = xpcall(error, function() end, 'x') result = tostring(ok) .. ' ' .. tostring(e)", "false nil"},
         {"local ok, e = pcall(xpcall, error) result = tostring(ok) .. ' ' .. e",
          "false bad argument #2 to 'xpcall' (function expected, got no value)"},
+        // a yield across it, and a handler that fails in turn
+        {"local co = coroutine.wrap(function() return xpcall(function() coroutine.yield(1) return 2 end, print) end)\n"
+         "local a = co() local ok, b = co() result = a .. tostring(ok) .. b",
+         "1true2"},
+        {"local ok, e = xpcall(error, function(m) error(m) end) result = tostring(ok) .. ' ' .. tostring(e)", nullptr},
         // a handler of an error of the script's own hook, in a coroutine of its own
         {"local ok, e = xpcall(function() debug.sethook(function() debug.sethook() error('hooked', 0) end, 'l')\n"
          "local x = 1 end, function(m) return m .. ' handled' end) result = tostring(ok) .. ' ' .. e",
@@ -281,8 +286,10 @@ TEST_F(ScriptBudgetTest, MessageHandlersAreCountedOrRefused)
         ScriptManager manager;
         Trigger& trigger = AddTrigger(manager, "handler", c.script);
         trigger.RunScript(-1);
-        EXPECT_EQ(ScriptGlobal(trigger.luaState, "result"), c.expected) << c.script;
-        EXPECT_EQ(PlainLuaResult(c.script), c.expected) << c.script;
+        const std::string expected = c.expected ? c.expected : PlainLuaResult(c.script);
+        EXPECT_EQ(ScriptGlobal(trigger.luaState, "result"), expected) << c.script;
+        EXPECT_EQ(PlainLuaResult(c.script), expected) << c.script;
+        EXPECT_NE(expected, "nil") << c.script;
     }
     EXPECT_EQ(dir.Read("Log.txt"), "");
 }
