@@ -29,7 +29,10 @@ struct Account {
     bool spent = false;
     bool running = false;
     bool raising = false; // the stop's message is being made: it may allocate
-    bool raisingFromHook = false; // an error is being raised from inside the hook, hooks off
+    // An error is being raised from inside the hook, hooks off. Its message handler, when it meets
+    // one, clears it; one it meets later (after a pcall caught the error) runs in a coroutine too,
+    // counted all the same.
+    bool raisingFromHook = false;
     size_t bytes = 0;
     std::atomic<bool> overtime{false}; // raised by the watch's thread
 };
@@ -122,7 +125,7 @@ void Close(lua_State* state)
     Account* account = &_Account(state);
     account->overtime.store(false, std::memory_order_relaxed);
     account->raising = false;
-    account->running = true;
+    account->running = true; // the memory limit
     Watch().Begin(account->trigger, account->overtime);
     lua_close(state);
     Watch().End();

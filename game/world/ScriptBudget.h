@@ -18,7 +18,8 @@ class ScriptWatch;
 // ones that serve the script's own hooks from the budget's (ScriptHooks). The account of the runs
 // is the state's allocator data, out of the script's reach, and the allocator holds each run to a
 // memory limit. A run still going after the watch's patience is logged while it runs and is
-// stopped as soon as it gives control back: at its next count or its next allocation.
+// stopped as soon as it gives control back: at its next count or its next allocation. One that
+// never gives it back ends the game after the watch's grace.
 namespace ScriptBudget {
 
 // Instructions one run may take. A run of the sample campaign's scripts takes at most about 150
@@ -73,7 +74,7 @@ void Hook(lua_State* thread, int scriptMask, int scriptCount);
 void Charge(lua_State* thread, int instructions);
 // Adds the count event's instructions to the run; once the run is spent, raises its stop.
 void Count(lua_State* thread);
-// The watch of every state's runs (its patience can be changed, as tests do).
+// The watch of every state's runs and closes (its patience and grace can be changed, as tests do).
 ScriptWatch& Watch();
 
 } // namespace ScriptBudget

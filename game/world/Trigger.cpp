@@ -127,9 +127,10 @@ void Trigger::RunScript(int32_t actorIndex)
     const int status = lua_pcall(luaState, 2, 0, 0);
     ScriptBudget::Finish(luaState);
     // Lua's memory error tells no place in the script: the trigger is named instead.
+    const std::string place = status == LUA_ERRMEM ? " (script of trigger \"" + name + "\")" : "";
     std::string error;
     if (status != LUA_OK)
-        error = _LogError(luaState, "Lua Runtime Error: ", status == LUA_ERRMEM ? " (script of trigger \"" + name + "\")" : "");
+        error = _LogError(luaState, "Lua Runtime Error: ", place);
     if (!ScriptBudget::Spent(luaState))
         return;
     // A stopped run is logged also when its stop never came back here (it ended a coroutine the
