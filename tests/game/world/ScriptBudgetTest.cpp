@@ -46,6 +46,31 @@ std::string PlainLuaResult(const std::string& script)
     return value;
 }
 
+// Fires the named event trigger of the script, then a trigger "after" of its own script, and
+// returns the log. Both stay in the manager.
+std::string FireThenAnother(ScriptManager& manager, const char* name, const std::string& script,
+                            const char* after = "result = 'ran'")
+{
+    ScratchDir dir;
+    AddTrigger(manager, name, script);
+    AddTrigger(manager, "after", after);
+    manager.FireEvent(0, name, braxVector(0, 0, 0, 1));
+    manager.FireEvent(0, "after", braxVector(0, 0, 0, 1));
+    return dir.Read("Log.txt");
+}
+
+// Runs the script as a trigger and checks what it leaves in "result": the expected text, or
+// without one, what it leaves in plain Lua.
+void ExpectResult(const char* script, const char* expected)
+{
+    ScriptManager manager;
+    Trigger& trigger = AddTrigger(manager, "result", script);
+    trigger.RunScript(-1);
+    const std::string wanted = expected ? expected : PlainLuaResult(script);
+    EXPECT_EQ(ScriptGlobal(trigger.luaState, "result"), wanted) << script;
+    EXPECT_NE(wanted, "nil") << script;
+}
+
 class ScriptBudgetTest : public ScriptFixture {};
 
 } // namespace
@@ -67,13 +92,8 @@ TEST_F(ScriptBudgetTest, ScriptsCannotTakeTheCountAway)
         "debug.sethook() while true do end",
     };
     for (const char* escape : escapes) {
-        ScratchDir dir;
         ScriptManager manager;
-        AddTrigger(manager, "loop", escape);
-        AddTrigger(manager, "after", "result = 'ran'");
-        manager.FireEvent(0, "loop", braxVector(0, 0, 0, 1));
-        manager.FireEvent(0, "after", braxVector(0, 0, 0, 1));
-        const std::string log = dir.Read("Log.txt");
+        const std::string log = FireThenAnother(manager, "loop", escape);
         const std::string stop = "script of trigger \"loop\" stopped: it ran past 10000000 instructions\r\n";
         EXPECT_NE(log.find(stop), std::string::npos) << escape << "\n" << log;
         EXPECT_EQ(log.find("\r\n"), log.size() - 2) << escape << "\n" << log; // one line
@@ -121,14 +141,8 @@ TEST_F(ScriptBudgetTest, ScriptHooksRunBesideTheBudget)
          "true true true true true"},
     };
     ScratchDir dir;
-    for (const auto& c : cases) {
-        ScriptManager manager;
-        Trigger& trigger = AddTrigger(manager, "hooks", c.script);
-        trigger.RunScript(-1);
-        const std::string expected = c.expected ? c.expected : PlainLuaResult(c.script);
-        EXPECT_EQ(ScriptGlobal(trigger.luaState, "result"), expected) << c.script;
-        EXPECT_NE(expected, "nil") << c.script;
-    }
+    for (const auto& c : cases)
+        ExpectResult(c.script, c.expected);
     EXPECT_EQ(dir.Read("Log.txt"), "");
 }
 
@@ -146,13 +160,8 @@ TEST_F(ScriptBudgetTest, LongRunsAreNamedWhileTheyRunAndStopped)
     };
     ScriptBudget::Watch().SetPatience(std::chrono::milliseconds(100));
     for (const auto& c : cases) {
-        ScratchDir dir;
         ScriptManager manager;
-        AddTrigger(manager, "slow", c.script);
-        AddTrigger(manager, "after", "result = #string.rep('y', 1000)");
-        manager.FireEvent(0, "slow", braxVector(0, 0, 0, 1));
-        manager.FireEvent(0, "after", braxVector(0, 0, 0, 1));
-        const std::string log = dir.Read("Log.txt");
+        const std::string log = FireThenAnother(manager, "slow", c.script, "result = #string.rep('y', 1000)");
         const std::string named = "Windows Time! script of trigger \"slow\" is still running after 0.1 seconds\r\n";
         EXPECT_EQ(log.substr(0, named.size()), named) << c.script << "\n" << log;
         EXPECT_EQ(log.find("Windows Time! Lua Runtime Error: "), named.size()) << c.script << "\n" << log;
@@ -241,13 +250,8 @@ TEST_F(ScriptBudgetTest, MessageHandlersAreCountedOrRefused)
         "local co = coroutine.wrap(function() xpcall(error, function() while true do end end) end) co()",
     };
     for (const char* handler : handlers) {
-        ScratchDir dir;
         ScriptManager manager;
-        AddTrigger(manager, "handler", handler);
-        AddTrigger(manager, "after", "result = 'ran'");
-        manager.FireEvent(0, "handler", braxVector(0, 0, 0, 1));
-        manager.FireEvent(0, "after", braxVector(0, 0, 0, 1));
-        const std::string log = dir.Read("Log.txt");
+        const std::string log = FireThenAnother(manager, "handler", handler);
         const std::string stop = "script of trigger \"handler\" stopped: it ran past 10000000 instructions\r\n";
         EXPECT_NE(log.find(stop), std::string::npos) << handler << "\n" << log;
         EXPECT_EQ(log.find(stop), log.rfind(stop)) << handler << "\n" << log; // once
@@ -283,13 +287,9 @@ TEST_F(ScriptBudgetTest, MessageHandlersAreCountedOrRefused)
     };
     ScratchDir dir;
     for (const auto& c : cases) {
-        ScriptManager manager;
-        Trigger& trigger = AddTrigger(manager, "handler", c.script);
-        trigger.RunScript(-1);
-        const std::string expected = c.expected ? c.expected : PlainLuaResult(c.script);
-        EXPECT_EQ(ScriptGlobal(trigger.luaState, "result"), expected) << c.script;
-        EXPECT_EQ(PlainLuaResult(c.script), expected) << c.script;
-        EXPECT_NE(expected, "nil") << c.script;
+        ExpectResult(c.script, c.expected);
+        if (c.expected)
+            EXPECT_EQ(PlainLuaResult(c.script), c.expected) << c.script; // as Lua's own xpcall
     }
     EXPECT_EQ(dir.Read("Log.txt"), "");
 }
