@@ -5,8 +5,6 @@ the tests look in build/windows of this worktree and skip when the program was n
 """
 
 import os
-import shutil
-import subprocess
 import unittest
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -49,17 +47,6 @@ def contentbuilder():
     if not os.path.isfile(path):
         raise unittest.SkipTest("no content builder (build the native tree or set ZINDREL_CONTENTBUILDER)")
     return path
-
-
-def build_campaign(target, edit):
-    """The campaign's sources copied to target/content, changed by edit(content folder) and built
-    into target/Media with the native content builder; returns the Media folder."""
-    content = os.path.join(target, "content")
-    shutil.copytree(os.path.join(REPO, "content"), content)
-    edit(content)
-    subprocess.run([contentbuilder(), content, target], check=True, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, timeout=600)
-    return os.path.join(target, "Media")
 
 
 def objdump():

@@ -15,12 +15,13 @@ and from its log, never on a fixed time: a loaded machine only makes the waits l
 import os
 import shutil
 import struct
+import subprocess
 import tempfile
 import time
 import unittest
 
 from bench import Bench, wait_until
-from programs import build_campaign, program
+from programs import REPO, contentbuilder, program
 from test_menus import CONFIG, MainMenuDriver
 
 SAVE = "Save/save_0.Save"
@@ -108,8 +109,10 @@ def parse_save(data):
     return {"scene": scene, "health": health, "position": (x, y, z), "owned": owned, "weapon": current}
 
 
-def put_test_levels(content):
-    """The campaign's two levels replaced by the test's."""
+def build_media(target):
+    """The campaign with the two test levels, built into target/Media."""
+    content = os.path.join(target, "content")
+    shutil.copytree(os.path.join(REPO, "content"), content)
     levels = os.path.join(content, "levels")
     for name in ("zindrel_0", "zindrel_1"):
         shutil.rmtree(os.path.join(levels, name))
@@ -120,6 +123,9 @@ def put_test_levels(content):
     for name, text in SCRIPTS.items():
         with open(os.path.join(levels, name), "w") as f:
             f.write(text)
+    subprocess.run([contentbuilder(), content, target], check=True, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, timeout=600)
+    return os.path.join(target, "Media")
 
 
 class ProgressTest(MainMenuDriver, unittest.TestCase):
@@ -128,7 +134,7 @@ class ProgressTest(MainMenuDriver, unittest.TestCase):
         cls.exe = program("game")
         cls.scratch = tempfile.mkdtemp(prefix="zindrel-progress-")
         cls.addClassCleanup(shutil.rmtree, cls.scratch, True)
-        cls.media = build_campaign(cls.scratch, put_test_levels)
+        cls.media = build_media(cls.scratch)
         cls.bench = Bench()
         cls.addClassCleanup(cls.bench.close)
 
