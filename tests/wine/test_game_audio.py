@@ -15,7 +15,7 @@ import wave
 from bench import AUDIO_CHANNELS, AUDIO_RATE, Bench, wait_until
 from programs import program
 from test_menus import CONFIG, MainMenuDriver
-from test_progress import build_media
+from test_progress import SAVE, build_media
 
 TONE_HZ = 440
 TONE_AMPLITUDE = 0.5
@@ -100,8 +100,6 @@ class GameTitleMusicTest(_TitleMusicChecks, unittest.TestCase):
 class GameWin7TitleMusicTest(_TitleMusicChecks, unittest.TestCase):
     program_name = "game_win7"
 
-
-SAVE = "Save/save_0.Save"
 
 # A room around the start point, with the level's music playing.
 FIGHT_LEVEL = """level zindrel_0
