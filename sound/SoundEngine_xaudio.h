@@ -2,8 +2,10 @@
 // What the XAudio2 2.8 and 2.7 bindings share. The two versions declare the same calls with
 // different types and a few different arguments, so the engine and its voices are templates over
 // a version record Api that names the types and makes the calls that differ (creating the engine
-// and the mastering voice, reading a voice's state). Include it after the version's declarations:
-// the XAUDIO2_* constants and WAVE_FORMAT_PCM are the version's own.
+// and the mastering voice, reading a voice's state) and names the version's effect interface.
+// Include it after the version's declarations: the XAUDIO2_* constants and WAVE_FORMAT_PCM are the
+// version's own.
+#include "sound/LimiterXapo.h"
 #include "sound/SoundEngine.h"
 
 #include "engine/Helpers.h"
@@ -58,8 +60,8 @@ private:
     typename Api::SourceVoice* voice;
 };
 
-// COM for the engine's lifetime, the engine, its mastering voice on the default device, and
-// 16-bit PCM source voices.
+// COM for the engine's lifetime, the engine, its mastering voice on the default device with the
+// peak limiter on it, and 16-bit PCM source voices.
 template <class Api>
 class SoundEngine_xaudio : public SoundEngine {
 public:
@@ -76,7 +78,9 @@ public:
         if (FAILED(Api::CreateMasteringVoice(engine, &masteringVoice))) {
             masteringVoice = nullptr;
             Log("braxSoundPlayer::braxSoundPlayer() :  (XAudio2 Error) Unable Create Mastering Voice!");
+            return;
         }
+        _AddLimiter();
     }
 
     ~SoundEngine_xaudio() override
@@ -104,6 +108,26 @@ public:
     void CommitChanges() override { engine->CommitChanges(XAUDIO2_COMMIT_ALL); }
 
 private:
+    // The mastering voice's only effect: the sum of every sound stays within full scale. Without it
+    // the game still plays, only loud moments may clip on the device.
+    void _AddLimiter()
+    {
+        typename Api::VoiceDetails details = {};
+        masteringVoice->GetVoiceDetails(&details);
+        typename Api::EffectDescriptor effect = {};
+        effect.pEffect = CreateLimiterXapo(Api::XapoInterface());
+        effect.InitialState = TRUE;
+        effect.OutputChannels = details.InputChannels;
+        typename Api::EffectChain chain = {};
+        chain.EffectCount = 1;
+        chain.pEffectDescriptors = &effect;
+        if (FAILED(masteringVoice->SetEffectChain(&chain)))
+            Log("braxSoundPlayer::braxSoundPlayer() :  (XAudio2 Warning) Unable to add the limiter to the mastering "
+                "voice!");
+        // The voice keeps its own reference.
+        effect.pEffect->Release();
+    }
+
     typename Api::Engine* engine = nullptr;
     typename Api::MasteringVoice* masteringVoice = nullptr;
     bool comStarted = false;

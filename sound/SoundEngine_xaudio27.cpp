@@ -20,6 +20,9 @@ struct XAudio27 {
     using WaveFormat = xaudio27::WAVEFORMATEX;
     using Buffer = XAUDIO2_BUFFER;
     using VoiceState = XAUDIO2_VOICE_STATE;
+    using VoiceDetails = XAUDIO2_VOICE_DETAILS;
+    using EffectDescriptor = XAUDIO2_EFFECT_DESCRIPTOR;
+    using EffectChain = XAUDIO2_EFFECT_CHAIN;
 
     static const UINT32 creationFlags = 0;
 
@@ -44,6 +47,7 @@ struct XAudio27 {
                                             nullptr);
     }
     static void GetState(IXAudio2SourceVoice* voice, XAUDIO2_VOICE_STATE* state) { voice->GetState(state); }
+    static const IID& XapoInterface() { return IID_IXAPO; }
 };
 
 } // namespace

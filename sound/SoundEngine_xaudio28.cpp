@@ -1,5 +1,6 @@
 // XAudio2 2.8 binding of the sound engine: the main program (Windows 8 and later).
 #include <objbase.h>
+#include <xapo.h>
 #include <xaudio2.h>
 
 #include "sound/SoundEngine_xaudio.h"
@@ -15,6 +16,9 @@ struct XAudio28 {
     using WaveFormat = WAVEFORMATEX;
     using Buffer = XAUDIO2_BUFFER;
     using VoiceState = XAUDIO2_VOICE_STATE;
+    using VoiceDetails = XAUDIO2_VOICE_DETAILS;
+    using EffectDescriptor = XAUDIO2_EFFECT_DESCRIPTOR;
+    using EffectChain = XAUDIO2_EFFECT_CHAIN;
 
     static HRESULT CreateEngine(IXAudio2** engine)
     {
@@ -27,6 +31,7 @@ struct XAudio28 {
                                             nullptr, AudioCategory_GameEffects);
     }
     static void GetState(IXAudio2SourceVoice* voice, XAUDIO2_VOICE_STATE* state) { voice->GetState(state, 0); }
+    static const IID& XapoInterface() { return __uuidof(IXAPO); }
 };
 
 } // namespace

@@ -13,6 +13,9 @@ const CLSID CLSID_XAudio2 = {0x5a508685, 0xa254, 0x4fba, {0x9b, 0x82, 0x9a, 0x24
 const CLSID CLSID_XAudio2_Debug = {0xdb05ea35, 0x0329, 0x4d4b, {0xa5, 0x3a, 0x6d, 0xea, 0xd0, 0x3d, 0x38, 0x52}};
 // {8bcf1f58-9fe7-4583-8ac6-e2adc465c8bb}
 const IID IID_IXAudio2 = {0x8bcf1f58, 0x9fe7, 0x4583, {0x8a, 0xc6, 0xe2, 0xad, 0xc4, 0x65, 0xc8, 0xbb}};
+// {a90bc001-e897-e897-55e4-9e4700000000}: the effect interface of this version; its operations are
+// those of the later IXAPO.
+const IID IID_IXAPO = {0xa90bc001, 0xe897, 0xe897, {0x55, 0xe4, 0x9e, 0x47, 0x00, 0x00, 0x00, 0x00}};
 
 const UINT32 XAUDIO2_DEBUG_ENGINE = 0x1;
 const UINT32 XAUDIO2_DEFAULT_PROCESSOR = 0xFFFFFFFF;
@@ -53,16 +56,34 @@ struct XAUDIO2_VOICE_STATE {
     UINT32 BuffersQueued;
     UINT64 SamplesPlayed;
 };
+
+struct XAUDIO2_VOICE_DETAILS {
+    UINT32 CreationFlags;
+    UINT32 InputChannels;
+    UINT32 InputSampleRate;
+};
+
+struct XAUDIO2_EFFECT_DESCRIPTOR {
+    IUnknown* pEffect;
+    BOOL InitialState;
+    UINT32 OutputChannels;
+};
+
+struct XAUDIO2_EFFECT_CHAIN {
+    UINT32 EffectCount;
+    XAUDIO2_EFFECT_DESCRIPTOR* pEffectDescriptors;
+};
 #pragma pack(pop)
 
 static_assert(sizeof(WAVEFORMATEX) == 18, "2.7 wave format is 18 bytes");
 static_assert(sizeof(XAUDIO2_BUFFER) == 44, "2.7 buffer record is 44 bytes on x86-64");
 static_assert(sizeof(XAUDIO2_VOICE_STATE) == 20, "2.7 voice state is 20 bytes on x86-64");
+static_assert(sizeof(XAUDIO2_EFFECT_CHAIN) == 12, "2.7 effect chain is 12 bytes on x86-64");
 
 struct IXAudio2Voice {
-    virtual void STDMETHODCALLTYPE GetVoiceDetails(void* details) = 0;
+    virtual void STDMETHODCALLTYPE GetVoiceDetails(XAUDIO2_VOICE_DETAILS* details) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetOutputVoices(const void* sendList) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetEffectChain(const void* effectChain) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetEffectChain(const XAUDIO2_EFFECT_CHAIN* effectChain) = 0;
     virtual HRESULT STDMETHODCALLTYPE EnableEffect(UINT32 effectIndex, UINT32 operationSet) = 0;
     virtual HRESULT STDMETHODCALLTYPE DisableEffect(UINT32 effectIndex, UINT32 operationSet) = 0;
     virtual void STDMETHODCALLTYPE GetEffectState(UINT32 effectIndex, BOOL* enabled) = 0;

@@ -275,8 +275,12 @@ int Lua_SpawnProp(lua_State* state)
 
 int Lua_RemoveProp(lua_State* state)
 {
-    if (SceneObject* prop = _PropAt(luaL_checkinteger(state, 1)))
+    // A removed prop is gone for the player too: its body no longer blocks or catches shots.
+    if (SceneObject* prop = _PropAt(luaL_checkinteger(state, 1))) {
         prop->active = false;
+        if (CollisionEntity* body = scriptWorld.scene->GetCollision().GetEntity(prop->collisionBody))
+            body->active = false;
+    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 """The title music starts with the program and reaches the sound device, through XAudio2 2.8 in
-game.exe and 2.7 in game_win7.exe. The device is ALSA's file plug-in under Wine."""
+game.exe and 2.7 in game_win7.exe, and the loudest fight stays within full scale. The device is
+ALSA's file plug-in under Wine, which keeps float samples as they come, beyond full scale too."""
 
 import math
 import os
@@ -11,8 +12,10 @@ import time
 import unittest
 import wave
 
-from bench import AUDIO_CHANNELS, AUDIO_RATE, Bench
+from bench import AUDIO_CHANNELS, AUDIO_RATE, Bench, wait_until
 from programs import program
+from test_menus import CONFIG, MainMenuDriver
+from test_progress import SAVE, build_media
 
 TONE_HZ = 440
 TONE_AMPLITUDE = 0.5
@@ -95,6 +98,103 @@ class GameTitleMusicTest(_TitleMusicChecks, unittest.TestCase):
 
 
 class GameWin7TitleMusicTest(_TitleMusicChecks, unittest.TestCase):
+    program_name = "game_win7"
+
+
+# A room around the start point, with the level's music playing.
+FIGHT_LEVEL = """level zindrel_0
+  cell 2
+  height 3
+  wall brick_wall
+  floor stone_floor
+  ceiling ceiling_panel
+  light lamp_light
+
+map
+  #######
+  #.....#
+  #.....#
+  #..S..#
+  #.....#
+  #.....#
+  #######
+
+trigger start
+  at S
+  kind 0
+
+trigger fight
+  kind 3
+  script fight.lua
+"""
+
+# Every update: four bursts a second apart, each five of every sound kind that the harmless
+# explosions make (spawn flash, blood, wall hit, machine gibs) at the player's feet, so twenty
+# voices start at once over the music; then a save tells the test that the fight is over.
+FIGHT_SCRIPT = """runs = (runs or 0) + 1
+if runs % 60 == 0 and runs <= 240 then
+  local x, y, z = GetActorPosition(PlayerActorId)
+  for _, kind in ipairs({-4, 1, 2, 15}) do
+    for i = 1, 5 do CreateExplosion(kind, x, y, z) end
+  end
+end
+if runs == 300 then SaveGame() end
+"""
+
+# Each setting at its highest.
+LOUD_CONFIG = CONFIG + b"sound_volume 1\r\nsound_musicvolume 1\r\n"
+
+
+class _FightChecks(MainMenuDriver):
+    program_name = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.exe = program(cls.program_name)
+        cls.scratch = tempfile.mkdtemp(prefix="zindrel-fight-")
+        cls.addClassCleanup(shutil.rmtree, cls.scratch, True)
+        cls.media = build_media(cls.scratch, {"zindrel_0": FIGHT_LEVEL}, {"zindrel_0/fight.lua": FIGHT_SCRIPT})
+        cls.bench = Bench(audio_capture=True)
+        cls.addClassCleanup(cls.bench.close)
+
+    def save_time(self, run):
+        try:
+            return os.stat(run.path(SAVE)).st_mtime_ns
+        except OSError:
+            return None
+
+    def test_a_fight_at_the_highest_volumes_stays_within_full_scale(self):
+        run = self.bench.run(self.exe, config=LOUD_CONFIG, media=self.media, timeout=300)
+        self.addCleanup(run.kill)
+        window = run.find_window("Zindrel")
+        window.focus()
+        self.start_new_game(window)
+        # Through the intro into the room: entering it saves the game.
+        entered = wait_until(lambda: (window.key("e"), self.save_time(run))[1] is not None, timeout=120, interval=0.5)
+        self.assertTrue(entered, "the level was not entered")
+        entry = self.save_time(run)
+        self.assertTrue(wait_until(lambda: self.save_time(run) != entry, timeout=120), "the fight never ended")
+        # The last burst's sounds die away within two seconds of sound.
+        played = len(self.bench.read_audio())
+        wait_until(lambda: len(self.bench.read_audio()) > played + 2 * AUDIO_RATE * AUDIO_CHANNELS, timeout=60)
+        window.close()
+        self.assertEqual(run.wait(timeout=60), 0, run.stderr())
+
+        self.assertNotIn(b"XAudio2", run.read_log())
+        samples = self.bench.read_audio()
+        peak = max(abs(v) for v in samples)
+        over = sum(1 for v in samples if abs(v) > 1.0)
+        print("\n%s: fight peak %.3f, %d samples over full scale" % (os.path.basename(self.exe), peak, over))
+        self.assertLessEqual(peak, 1.0, "%d samples over full scale" % over)
+        # Still as loud as the output can be: the sum is held at full scale, not made small.
+        self.assertGreater(peak, 0.9)
+
+
+class GameFightTest(_FightChecks, unittest.TestCase):
+    program_name = "game"
+
+
+class GameWin7FightTest(_FightChecks, unittest.TestCase):
     program_name = "game_win7"
 
 

@@ -109,18 +109,18 @@ def parse_save(data):
     return {"scene": scene, "health": health, "position": (x, y, z), "owned": owned, "weapon": current}
 
 
-def build_media(target):
-    """The campaign with the two test levels, built into target/Media."""
+def build_media(target, level_texts, scripts):
+    """The campaign with its levels of the given names replaced ({name: level text}, scripts as
+    {name/script.lua: text}), built into target/Media."""
     content = os.path.join(target, "content")
     shutil.copytree(os.path.join(REPO, "content"), content)
     levels = os.path.join(content, "levels")
-    for name in ("zindrel_0", "zindrel_1"):
+    for name, text in level_texts.items():
         shutil.rmtree(os.path.join(levels, name))
         os.mkdir(os.path.join(levels, name))
-    for name, text in (("zindrel_0.level", FIRST_LEVEL), ("zindrel_1.level", SECOND_LEVEL)):
-        with open(os.path.join(levels, name), "w") as f:
+        with open(os.path.join(levels, name + ".level"), "w") as f:
             f.write(text)
-    for name, text in SCRIPTS.items():
+    for name, text in scripts.items():
         with open(os.path.join(levels, name), "w") as f:
             f.write(text)
     subprocess.run([contentbuilder(), content, target], check=True, stdin=subprocess.DEVNULL,
@@ -134,7 +134,7 @@ class ProgressTest(MainMenuDriver, unittest.TestCase):
         cls.exe = program("game")
         cls.scratch = tempfile.mkdtemp(prefix="zindrel-progress-")
         cls.addClassCleanup(shutil.rmtree, cls.scratch, True)
-        cls.media = build_media(cls.scratch)
+        cls.media = build_media(cls.scratch, {"zindrel_0": FIRST_LEVEL, "zindrel_1": SECOND_LEVEL}, SCRIPTS)
         cls.bench = Bench()
         cls.addClassCleanup(cls.bench.close)
 

@@ -105,6 +105,7 @@ private:
     bool _Geometry();
     bool _Things();
     bool _Triggers(const std::vector<SourceEntry>& entries);
+    void _WarnAboutUnnamedMarks();
     void _Visibility();
     bool _LineOfSight(float r0, float c0, float r1, float c1) const;
     float _X(int col) const { return (col + 0.5f) * cell; }
@@ -122,6 +123,7 @@ private:
     std::vector<std::string> rows;
     int mapLine = 0;
     std::map<char, Legend> legend;
+    std::set<char> triggerMarks; // the map characters triggers stand at
     std::map<std::string, std::string> dialogs;
     std::map<std::pair<std::string, std::string>, int32_t> materials;
     std::map<int32_t, int64_t> materialVertices;
@@ -138,6 +140,7 @@ bool LevelSource::Build(const std::string& path)
         return false;
     if (!_Geometry() || !_Things() || !_Triggers(entries))
         return false;
+    _WarnAboutUnnamedMarks();
     _Visibility();
     const std::string problem = ValidateScene(scene);
     if (!problem.empty())
@@ -388,6 +391,7 @@ bool LevelSource::_Triggers(const std::vector<SourceEntry>& entries)
                 return f.Fail(*at, "at needs a character that is on the map");
             trigger.x = _X(col);
             trigger.z = _Z(row);
+            triggerMarks.insert(at->words[1][0]);
         } else if (trigger.kind < 2) {
             return f.Fail("an area trigger needs a place on the map (at CHARACTER)");
         }
@@ -407,6 +411,21 @@ bool LevelSource::_Triggers(const std::vector<SourceEntry>& entries)
         scene.triggers.push_back(trigger);
     }
     return true;
+}
+
+// A mark that neither the legend nor a trigger names is built as plain floor: most likely a
+// legend entry was forgotten (a door that is no door), so it is named once, where it first stands.
+void LevelSource::_WarnAboutUnnamedMarks()
+{
+    std::set<char> named = triggerMarks;
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+        for (char c : rows[row]) {
+            if (c == '#' || c == '.' || c == ' ' || legend.count(c) || !named.insert(c).second)
+                continue;
+            warnings.push_back(SourcePlace(file, mapLine + row,
+                                           std::string("warning: the map character ") + c +
+                                               " is named by no legend entry and no trigger: it is built as floor"));
+        }
 }
 
 bool LevelSource::_LineOfSight(float r0, float c0, float r1, float c1) const

@@ -14,7 +14,8 @@ namespace braxGame {
 //     wall PICTURE  floor PICTURE  ceiling PICTURE  light PICTURE   default surfaces
 //   map
 //     ##########            # wall, . floor, blank: nothing; any other character is floor
-//     #S..c..e.#            with what the legend puts there
+//     #S..c..e.#            with what the legend puts there (one that neither the legend nor a
+//                           trigger names is warned about)
 //   legend c prop crate
 //   legend e actor elder dialog elder_hello
 //   legend B wall PICTURE                 a wall square of another picture

@@ -898,6 +898,62 @@ TEST_F(InGameCampaign, TheStoryLeadsFromTheElderToTheEnding)
     ExpectCleanLog();
 }
 
+// The station's core room is locked as the core and the engineer say: its door holds the player
+// in the workshop until the engineer unlocks it on his page, goes then with a flash in its
+// doorway, and walking up to the core beyond plays the ending.
+TEST_F(InGameCampaign, TheEngineerOpensTheCoreRoomsDoorAndWalkingUpToTheCoreEndsTheGame)
+{
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    Game()->GetScene()->GetScriptManager().PushCommand("OpenLevel", "zindrel_1");
+    app->RunFrame();
+    app->RunFrame();
+    ASSERT_EQ(tasks->currentId, TASK_INGAME);
+    const std::vector<SceneObject>& props = Game()->GetScene()->GetProps();
+    const auto door = std::find_if(props.begin(), props.end(), [](const SceneObject& prop) { return prop.name == "door"; });
+    ASSERT_NE(door, props.end());
+    const braxVector doorAt = door->position; // the middle of the doorway's square (2 wide)
+
+    // Walks from (x, z) along the yaw for two seconds or until the task changes; returns the
+    // player's x then.
+    auto walk = [&](float x, float z, float yaw) {
+        Teleport(x, z);
+        Game()->SetViewAngles(braxVector(0, yaw, 0, 1));
+        window->SetKey(KEY_W, true);
+        for (int frame = 0; frame < 60 && tasks->currentId == TASK_INGAME; ++frame) {
+            window->AdvanceTime(33);
+            app->RunFrame();
+        }
+        window->SetKey(KEY_W, false);
+        if (tasks->currentId != TASK_INGAME)
+            return 0.0f;
+        Scene* scene = Game()->GetScene();
+        return scene->GetCollision().GetEntity(scene->GetActorManager().GetActor(Game()->PlayerIndex())->id)->position.x;
+    };
+    EXPECT_LT(walk(doorAt.x - 3, doorAt.z, 0), doorAt.x - 1) << "the locked door let the player through";
+
+    EXPECT_EQ(TalkToTheSpeaker(), 10);
+    EXPECT_EQ(Game()->GetScene()->GetScriptManager().GetGlobalValue("coreOpen"), "1");
+    app->RunFrame();
+    int flashes = 0;
+    const ParticleManager& particles = Game()->GetScene()->GetParticleManager();
+    for (int slot = 0; slot < ParticleManager::MAX_PARTICLES; ++slot) {
+        const Particle& particle = particles.GetParticle(slot);
+        if (!particle.alive)
+            continue;
+        ++flashes;
+        EXPECT_LT(std::hypot(particle.position.x - doorAt.x, particle.position.z - doorAt.z), 1.0f)
+            << "a flash away from the door, at " << particle.position.x << ", " << particle.position.z;
+    }
+    EXPECT_GT(flashes, 0) << "no flash where the door went";
+
+    EXPECT_GT(walk(doorAt.x - 3, doorAt.z, 0), doorAt.x + 1) << "the unlocked door still holds";
+    const auto core = std::find_if(props.begin(), props.end(), [](const SceneObject& prop) { return prop.name == "core"; });
+    ASSERT_NE(core, props.end());
+    walk(core->position.x - 3, core->position.z, 0);
+    EXPECT_EQ(tasks->currentId, TASK_CUTSCENE) << "walking up to the core did not end the game";
+    ExpectCleanLog();
+}
+
 // Wherever the player stands to hear the elder out, the shotgun she leaves lies in the cellar in
 // front of the player with no wall between them, and walking on towards her takes it.
 TEST_F(InGameCampaign, TheEldersShotgunLiesInViewAndWalkingTowardsHerTakesIt)

@@ -493,13 +493,20 @@ TEST_F(ScriptFunctionsFixture, ScriptsChangeTheActorsAndPropsTheyName)
     EXPECT_EQ(1, scene.GetScriptManager().dialogActor);
     EXPECT_EQ(3, scene.GetScriptManager().dialogEmotion);
 
-    // Removed actors and props stay in their lists, inactive.
+    // Removed actors and props stay in their lists, inactive; a removed prop's body goes with it,
+    // so it neither blocks the way nor catches shots where it stood.
+    const CollisionEntity* barrel = scene.GetCollision().GetEntity(scene.GetProps()[1].collisionBody);
+    ASSERT_NE(barrel, nullptr);
+    const braxVector through = Subtract(barrel->position, braxVector(0, 0, 2, 1));
+    EXPECT_EQ(barrel->id, scene.GetCollision().Trace(-1, through, braxVector(0, 0, 4, 1)).entityId);
     Run("RemoveActor(0) RemoveActor(9) RemoveProp(1) RemoveProp(-1) SetGlobalValue('n', GetNumProps(0))");
     EXPECT_FALSE(guard->active);
     EXPECT_TRUE(actors.GetActor(1)->active);
     EXPECT_EQ(2, actors.ActorCount());
     EXPECT_TRUE(scene.GetProps()[0].active);
     EXPECT_FALSE(scene.GetProps()[1].active);
+    EXPECT_FALSE(barrel->active);
+    EXPECT_EQ(-1, scene.GetCollision().Trace(-1, through, braxVector(0, 0, 4, 1)).entityId);
     EXPECT_EQ("2.0", scene.GetScriptManager().GetGlobalValue("n"));
 }
 

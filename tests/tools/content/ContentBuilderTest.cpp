@@ -507,6 +507,31 @@ TEST(ContentBuilder, WarnsAboutCutsceneLinesThatWrapNamingFileAndLine)
     EXPECT_NE(summary.warnings[0].find("60 characters"), std::string::npos) << summary.warnings[0];
 }
 
+// Any map character but a wall, a floor and a blank is floor with what the legend puts there; one
+// that neither the legend nor a trigger names is most likely a forgotten legend entry (a door that
+// would be built as floor), so the builder names it, once, at the row where it first stands.
+TEST(ContentBuilder, WarnsAboutAMapCharacterThatNoLegendOrTriggerNames)
+{
+    ScratchDir dir;
+    fs::copy(ZINDREL_CONTENT_DIR, dir.Path() + "/content", fs::copy_options::recursive);
+    const fs::path file = fs::path(dir.Path()) / "content/levels/zindrel_0.level";
+    std::string text = ReadText(file);
+    for (const char* row : {"  #.l.....#..g...g...#\n", "  #.......#...c.b..l.#\n"}) {
+        const size_t at = text.find(row);
+        ASSERT_NE(at, std::string::npos) << row;
+        text[at + 3] = 'Z'; // the floor square right of the first wall
+    }
+    const int firstRow = LineOf(text, text.find("Z"));
+    std::ofstream(file, std::ios::binary) << text;
+    ContentError error;
+    BuildSummary summary;
+    ASSERT_TRUE(BuildContent(dir.Path() + "/content", dir.Path() + "/out", error, summary)) << error.Text();
+    ASSERT_EQ(summary.warnings.size(), 1u) << "marks of triggers and legend entries are named, Z only once";
+    EXPECT_NE(summary.warnings[0].find("zindrel_0.level:" + std::to_string(firstRow) + ": "), std::string::npos)
+        << summary.warnings[0];
+    EXPECT_NE(summary.warnings[0].find("character Z"), std::string::npos) << summary.warnings[0];
+}
+
 // Each line of a dialog entry is a page of the dialogue box, with its events; a line too long for
 // the box's three lines goes on over another page, and the builder names it.
 TEST(ContentBuilder, DialoguePagesBreakWhereTheSourceLinesDo)
