@@ -10,32 +10,24 @@ later logs that it ends the game and ends it with a failure code.
 
 import os
 import shutil
-import subprocess
 import tempfile
 import time
 import unittest
 
 from bench import Bench, wait_until
-from programs import REPO, contentbuilder, program
+from programs import REPO, program
 from test_menus import CONFIG, MainMenuDriver
+from test_progress import build_media
 
 HELD = "string.rep('a', 3000):find('.-.-.-.-.-b')\n"
 NAMED = b'Windows Time! script of trigger "start" is still running after 2 seconds\r\n'
 ENDED = b'Windows Time! script of trigger "start" is still running after 32 seconds: the game ends\r\n'
 
 
-def build_media(target):
-    """The campaign with the held search first in the first level's start script."""
-    content = os.path.join(target, "content")
-    shutil.copytree(os.path.join(REPO, "content"), content)
-    start = os.path.join(content, "levels", "zindrel_0", "start.lua")
-    with open(start) as f:
-        script = f.read()
-    with open(start, "w") as f:
-        f.write(HELD + script)
-    subprocess.run([contentbuilder(), content, target], check=True, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, timeout=600)
-    return os.path.join(target, "Media")
+def held_start():
+    """The first level's start script with the held search at its head."""
+    with open(os.path.join(REPO, "content", "levels", "zindrel_0", "start.lua")) as f:
+        return HELD + f.read()
 
 
 class ScriptWatchTest(MainMenuDriver, unittest.TestCase):
@@ -44,7 +36,7 @@ class ScriptWatchTest(MainMenuDriver, unittest.TestCase):
         cls.exe = program("game")
         cls.scratch = tempfile.mkdtemp(prefix="zindrel-script-watch-")
         cls.addClassCleanup(shutil.rmtree, cls.scratch, True)
-        cls.media = build_media(cls.scratch)
+        cls.media = build_media(cls.scratch, {}, {"zindrel_0/start.lua": held_start()})
         cls.bench = Bench()
         cls.addClassCleanup(cls.bench.close)
 
