@@ -186,6 +186,15 @@ class MenuTest(GameOnTheBench, unittest.TestCase):
         window.close()
         self.assertEqual(run.wait(), 0)
 
+    def test_two_presses_in_one_long_frame_step_twice(self):
+        run, window = self.start()
+        self.wait_for_menu(window)
+        LongFrames(self, run, window).key("Down", "Down")
+        self.assertTrue(wait_until(lambda: self.selected_button(window) == 2, timeout=40),
+                        "the second press was lost")
+        window.close()
+        self.assertEqual(run.wait(), 0)
+
     def loading_screen(self, window):
         """The loading picture's progress bar: a band of warm orange across the lower middle."""
         image = window.screenshot()
