@@ -1,4 +1,5 @@
 #include "engine/Input.h"
+#include "engine/KeyCodes.h"
 
 #include <cstring>
 
@@ -25,7 +26,7 @@ void Input::Update()
     const unsigned char* raw = rawKeys ? rawKeys : noKeys;
     for (int k = 0; k < 256; ++k) {
         if (raw[k]) {
-            keyPressed[k] = keyHeld[k] ? 0 : 1;
+            keyPressed[k] = (keyHeld[k] && raw[k] != KEY_PRESSED_AGAIN) ? 0 : 1;
             keyHeld[k] = 1;
         } else {
             keyHeld[k] = 0;

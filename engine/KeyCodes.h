@@ -26,6 +26,10 @@ enum KeyCode {
     KEY_PAD_BACK = 94, KEY_PAD_START = 95,
 };
 
+// A key table entry beside 0 (up) and 1 (down): down, and pressed again since the previous poll,
+// which had the key down already.
+const unsigned char KEY_PRESSED_AGAIN = 2;
+
 // The character a key types, with or without Shift; 0 for keys that type nothing.
 char KeyCodeToChar(int code, bool shift);
 

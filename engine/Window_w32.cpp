@@ -13,6 +13,11 @@ unsigned char quitFlag = 0;
 int rawMouseAccumX = 0;
 int rawMouseAccumY = 0;
 short wheelAccum = 0;
+// Per virtual key: presses the window procedure saw (key-down messages that are no auto-repeat)
+// that the key table has not shown yet. The asynchronous key state tells a key pressed since the
+// last poll, but neither that it was released and pressed again while the last poll had it down,
+// nor how often.
+int unshownPresses[256] = {};
 // The window Resize is replacing: its destruction is no request to quit.
 HWND replacedWindow = nullptr;
 
@@ -47,6 +52,12 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // Bit 30 is the key's state before the message: set on auto-repeat.
+        if (!(lParam & (1 << 30)))
+            ++unshownPresses[wParam & 0xFF];
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_MOUSEWHEEL:
         wheelAccum = static_cast<short>(wheelAccum + static_cast<short>(HIWORD(wParam)) / 120);
         return 0;
@@ -237,28 +248,58 @@ static bool KeyDown(int virtualKey)
     return GetAsyncKeyState(virtualKey) != 0;
 }
 
+// The key table entry of a key read from one or two virtual keys: 0 up, 1 down, KEY_PRESSED_AGAIN
+// for a press the last poll's entry does not tell. At a low frame rate a quick second press falls
+// between two polls: read as down it would seem held, and a second press in one frame would be one.
+// Such a press shows in the next frame, or in the one after when the frame had a press already.
+static unsigned char ReadKey(unsigned char previous, int vk, int otherVk = 0)
+{
+    const bool down = KeyDown(vk) || (otherVk && KeyDown(otherVk));
+    // The count a press is taken from; it goes below 0 while the message of a press the table
+    // shows is still to come.
+    int& presses = (unshownPresses[vk] <= 0 && otherVk && unshownPresses[otherVk] > 0) ? unshownPresses[otherVk]
+                                                                                       : unshownPresses[vk];
+    if (down && !previous) {
+        --presses;
+        return 1;
+    }
+    if (presses > 0) {
+        --presses;
+        return previous ? KEY_PRESSED_AGAIN : 1;
+    }
+    if (!down) {
+        unshownPresses[vk] = 0;
+        if (otherVk)
+            unshownPresses[otherVk] = 0;
+        return 0;
+    }
+    return 1;
+}
+
 void Window_w32::_PollKeys()
 {
-    static const struct { unsigned char code; unsigned char vk; } table[] = {
+    static const struct { unsigned char code; unsigned char vk; unsigned char otherVk; } table[] = {
         {KEY_BACKSPACE, VK_BACK}, {KEY_TAB, VK_TAB}, {KEY_ENTER, VK_RETURN}, {KEY_ESCAPE, VK_ESCAPE},
         {KEY_SPACE, VK_SPACE}, {KEY_DELETE, VK_DELETE}, {KEY_SHIFT, VK_SHIFT}, {KEY_CTRL, VK_CONTROL},
         {KEY_MULTIPLY, VK_MULTIPLY}, {KEY_PLUS, VK_OEM_PLUS}, {KEY_COMMA, VK_OEM_COMMA},
-        {KEY_MINUS, VK_OEM_MINUS}, {KEY_DIVIDE, VK_DIVIDE}, {KEY_GRAVE, VK_OEM_3},
-        {KEY_APOSTROPHE, VK_OEM_7}, {KEY_SEMICOLON, VK_OEM_1},
+        {KEY_MINUS, VK_OEM_MINUS}, {KEY_PERIOD, VK_OEM_PERIOD, VK_DECIMAL}, {KEY_DIVIDE, VK_DIVIDE},
+        {KEY_GRAVE, VK_OEM_3}, {KEY_APOSTROPHE, VK_OEM_7}, {KEY_SEMICOLON, VK_OEM_1},
         {KEY_LEFTBRACKET, VK_OEM_4}, {KEY_BACKSLASH, VK_OEM_5}, {KEY_RIGHTBRACKET, VK_OEM_6},
         {KEY_LEFT, VK_LEFT}, {KEY_UP, VK_UP}, {KEY_RIGHT, VK_RIGHT}, {KEY_DOWN, VK_DOWN},
     };
-    for (unsigned char& key : keys)
-        key = 0;
+    unsigned char previous[256];
+    for (int code = 0; code < 256; ++code) {
+        previous[code] = keys[code];
+        keys[code] = 0;
+    }
     for (const auto& entry : table)
-        keys[entry.code] = KeyDown(entry.vk) ? 1 : 0;
+        keys[entry.code] = ReadKey(previous[entry.code], entry.vk, entry.otherVk);
     for (int i = 0; i < 10; ++i)
-        keys[KEY_0 + i] = KeyDown('0' + i) ? 1 : 0;
-    keys[KEY_PERIOD] = (KeyDown(VK_OEM_PERIOD) || KeyDown(VK_DECIMAL)) ? 1 : 0;
+        keys[KEY_0 + i] = ReadKey(previous[KEY_0 + i], '0' + i);
     for (int i = 0; i < 26; ++i)
-        keys[KEY_A + i] = KeyDown('A' + i) ? 1 : 0;
+        keys[KEY_A + i] = ReadKey(previous[KEY_A + i], 'A' + i);
     for (int i = 0; i < 12; ++i)
-        keys[KEY_F1 + i] = KeyDown(VK_F1 + i) ? 1 : 0;
+        keys[KEY_F1 + i] = ReadKey(previous[KEY_F1 + i], VK_F1 + i);
 }
 
 void Window_w32::_PollMouse()

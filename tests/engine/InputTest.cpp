@@ -62,6 +62,28 @@ TEST(Input, HeldAndPressedOverFrames)
     EXPECT_EQ(f.input.keyPressed[KEY_A], 0); // A went down in frame 2 and up in frame 3
 }
 
+TEST(Input, AKeyPressedAgainWhileSeenDownIsPressedAgain)
+{
+    Frames f;
+    f.input.BindKey(KEY_W, ACTION_JUMP);
+    // Table entries of W, frame by frame: a second press between two polls that both read the key
+    // down is told by the window as KEY_PRESSED_AGAIN.
+    const struct { unsigned char entry; int held; int pressed; } frames[] = {
+        {1, 1, 1}, {KEY_PRESSED_AGAIN, 1, 1}, {1, 1, 0}, {KEY_PRESSED_AGAIN, 1, 1}, {KEY_PRESSED_AGAIN, 1, 1},
+        {0, 0, 0}, {KEY_PRESSED_AGAIN, 1, 1},
+    };
+    int n = 0;
+    for (const auto& frame : frames) {
+        f.raw[KEY_W] = frame.entry;
+        f.input.Update();
+        EXPECT_EQ(f.input.keyHeld[KEY_W], frame.held) << "frame " << n;
+        EXPECT_EQ(f.input.keyPressed[KEY_W], frame.pressed) << "frame " << n;
+        EXPECT_EQ(f.input.actionHeld[ACTION_JUMP], frame.held) << "frame " << n;
+        EXPECT_EQ(f.input.actionPressed[ACTION_JUMP], frame.pressed) << "frame " << n;
+        ++n;
+    }
+}
+
 TEST(Input, OneKeyDrivesSeveralActionsAndSeveralKeysOneAction)
 {
     Frames f;

@@ -3,10 +3,12 @@
 // entry, the mouse position and deltas, raw mouse motion and the wheel. The Wine end-to-end tests
 // drive it with xdotool and read its lines.
 //
-//   window_probe.exe WIDTH HEIGHT [--text] [--seconds N]
+//   window_probe.exe WIDTH HEIGHT [--text] [--seconds N] [--frame-ms N]
 //
+// --frame-ms makes every frame last N milliseconds after its poll, as a slow machine's frames do
+// (5 by default).
 // Lines: "ready client W H" once the window exists (client size from GetClientRect), then
-// "key CODE 0|1", "action ACTION 0|1", "pressed ACTION", "text \"TEXT\" cursor N",
+// "key CODE 0|1|2" (2: pressed again), "action ACTION 0|1", "pressed ACTION", "text \"TEXT\" cursor N",
 // "mouse X Y delta DX DY", "raw TOTALX TOTALY", "wheel TOTAL", and "closed" when the window was
 // closed (exit code 0) or "timeout" when it was not closed in time (exit code 2).
 #include "engine/Input.h"
@@ -49,18 +51,21 @@ void BindProbeKeys(Input& input)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: window_probe WIDTH HEIGHT [--text] [--seconds N]\n");
+        std::fprintf(stderr, "usage: window_probe WIDTH HEIGHT [--text] [--seconds N] [--frame-ms N]\n");
         return 1;
     }
     const int width = std::atoi(argv[1]);
     const int height = std::atoi(argv[2]);
     bool textInput = false;
     int seconds = 30;
+    int frameMs = 5;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--text") == 0)
             textInput = true;
         else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--frame-ms") == 0 && i + 1 < argc)
+            frameMs = std::atoi(argv[++i]);
     }
 
     std::unique_ptr<Window> window(Window::Create(width, height, false, 0));
@@ -137,7 +142,7 @@ int main(int argc, char** argv)
             Report("closed");
             return 0;
         }
-        Sleep(5);
+        Sleep(static_cast<DWORD>(frameMs));
     }
     Report("timeout");
     return 2;

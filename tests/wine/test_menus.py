@@ -7,7 +7,9 @@ bright column of the frame atlas.
 """
 
 import os
+import signal
 import struct
+import threading
 import time
 import unittest
 
@@ -53,15 +55,23 @@ class MainMenuDriver:
             return brightest
         return None
 
-    def step_to(self, window, key, expected, attempts=3):
-        """Presses the key until the button is selected. On a busy machine a press can be lost on
-        its way to the window: it is pressed again only while the selection has not moved."""
-        before = self.selected_button(window)
-        for _ in range(attempts):
-            window.key(key)
-            if wait_until(lambda: self.selected_button(window) != before, timeout=10):
-                break
-        self.assertTrue(wait_until(lambda: self.selected_button(window) == expected, timeout=5),
+    def shown_buttons(self, window):
+        """Indices of the buttons on the screen: a button's upper frame edge is one even colour,
+        brighter than the picture behind it."""
+        image = window.screenshot()
+        shown = []
+        for k, (left, top) in enumerate(self.BUTTONS):
+            pixels = [image.pixel(x, top + 1) for x in range(left + 20, left + 130, 10)]
+            if len(set(pixels)) == 1 and sum(pixels[0]) > 3 * 60:
+                shown.append(k)
+        return shown
+
+    def step_to(self, window, key, expected, timeout=40):
+        """Presses the key once and waits until the button is selected. A slow frame takes the
+        press late, so a driver that pressed on before seeing it on the screen could make the game
+        take two presses in one frame."""
+        window.key(key)
+        self.assertTrue(wait_until(lambda: self.selected_button(window) == expected, timeout=timeout),
                         "button %d was not selected" % expected)
 
     def start_new_game(self, window):
@@ -69,14 +79,50 @@ class MainMenuDriver:
         use key."""
         self.wait_for_menu(window)
         window.key("Return")  # NEW GAME shows the difficulties, which follow EXIT in the list
+        difficulties = wait_until(lambda: {4, 5, 6} <= set(self.shown_buttons(window)), timeout=40)
+        self.assertTrue(difficulties, "NEW GAME did not show the difficulties")
         for expected in (1, 2, 3, 4, 5):
             self.step_to(window, "Down", expected)
         window.key("Return")
-        self.assertTrue(wait_until(lambda: self.selected_button(window) is None, timeout=10))
+        self.assertTrue(wait_until(lambda: self.selected_button(window) is None, timeout=40))
 
     def wait_for_menu(self, window, selected=0):
         found = wait_until(lambda: self.selected_button(window) == selected, timeout=40)
         self.assertTrue(found, "main menu with button %d selected did not appear" % selected)
+
+
+class LongFrames:
+    """The game's window, with every key press falling into a long frame, as on a slow machine:
+    the game stands still from just before the press until `frame` seconds after it, so the press
+    and its release both come between two polls, and whatever the driver does in that time comes
+    before the game has taken the press."""
+
+    def __init__(self, test, run, window, frame=1.5):
+        self.window, self.frame = window, frame
+        self.pid = run.game_pid()
+        test.assertIsNotNone(self.pid, "the game's process was not found")
+        self.timers = []
+        test.addCleanup(self._resume)
+
+    def key(self, *keys, **options):
+        os.kill(self.pid, signal.SIGSTOP)
+        try:
+            self.window.key(*keys, **options)
+        finally:
+            timer = threading.Timer(self.frame, os.kill, (self.pid, signal.SIGCONT))
+            self.timers.append(timer)
+            timer.start()
+
+    def screenshot(self):
+        return self.window.screenshot()
+
+    def _resume(self):
+        for timer in self.timers:
+            timer.cancel()
+        try:
+            os.kill(self.pid, signal.SIGCONT)
+        except ProcessLookupError:
+            pass
 
 
 class GameOnTheBench(MainMenuDriver):
@@ -126,6 +172,26 @@ class MenuTest(GameOnTheBench, unittest.TestCase):
         self.assertNotIn(b"Invalid", log)
         self.assertNotIn(b"Lua", log)
         self.assertNotIn(b"Unable to open", log)
+        window.close()
+        self.assertEqual(run.wait(), 0)
+
+    def test_new_game_with_every_key_pressed_in_a_long_frame(self):
+        run, window = self.start()
+        self.start_new_game(LongFrames(self, run, window))
+        # NORMAL started the intro; CONTINUE, activated by a Return and a Down taken in one frame,
+        # would have read the save and loaded the first level.
+        time.sleep(1)
+        self.assertFalse(self.loading_screen(window))
+        self.assertNotIn(b"save_0.Save", run.read_log())
+        window.close()
+        self.assertEqual(run.wait(), 0)
+
+    def test_two_presses_in_one_long_frame_step_twice(self):
+        run, window = self.start()
+        self.wait_for_menu(window)
+        LongFrames(self, run, window).key("Down", "Down")
+        self.assertTrue(wait_until(lambda: self.selected_button(window) == 2, timeout=40),
+                        "the second press was lost")
         window.close()
         self.assertEqual(run.wait(), 0)
 

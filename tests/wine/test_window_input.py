@@ -18,8 +18,10 @@ class _ProbeChecks:
         cls.bench = Bench()
         cls.addClassCleanup(cls.bench.close)
 
-    def _start(self, width=640, height=480, text=False):
+    def _start(self, width=640, height=480, text=False, frame_ms=None):
         args = [str(width), str(height), "--seconds", "60"] + (["--text"] if text else [])
+        if frame_ms is not None:
+            args += ["--frame-ms", str(frame_ms)]
         run = self.bench.run(self.exe, args=args)
         self.addCleanup(run.kill)
         run.wait_for_output(lambda out: "ready" in out, timeout=60)
@@ -65,6 +67,21 @@ class _ProbeChecks:
         self.assertEqual(w_lines[3:], ["key 54 0", "action 2 0"])
         self.assertIn("pressed 1", lines)
         self.assertFalse([line for line in lines if line.startswith("text")], "text entry is off")
+
+    def test_every_short_press_between_two_polls_counts_as_pressed(self):
+        # Frames of 400 ms, as on a slow machine: a press held for 25 ms begins and ends between
+        # two polls, and a press sent as soon as the one before was seen falls into the frame
+        # after the poll that saw it. Two presses in one frame count in two frames.
+        run, window = self._start(frame_ms=400)
+        window.focus()
+        for count in range(1, 5):
+            window.key("w")
+            run.wait_for_output(lambda out: out.splitlines().count("pressed 2") >= count, timeout=20)
+        window.key("w", "w", delay_ms=20)
+        run.wait_for_output(lambda out: out.splitlines().count("pressed 2") >= 6, timeout=20)
+        time.sleep(1)
+        lines = self._close(run, window)
+        self.assertEqual(lines.count("pressed 2"), 6)
 
     def _type(self, window, text):
         """Types key by key, holding Shift around shifted characters, so the Shift key is down
