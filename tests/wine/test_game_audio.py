@@ -14,8 +14,8 @@ import wave
 
 from bench import AUDIO_CHANNELS, AUDIO_RATE, Bench, wait_until
 from programs import program
-from test_menus import CONFIG, MainMenuDriver
-from test_progress import SAVE, build_media
+from test_menus import CONFIG
+from test_progress import SAVE, ChangedCampaign
 
 TONE_HZ = 440
 TONE_AMPLITUDE = 0.5
@@ -145,17 +145,9 @@ if runs == 300 then SaveGame() end
 LOUD_CONFIG = CONFIG + b"sound_volume 1\r\nsound_musicvolume 1\r\n"
 
 
-class _FightChecks(MainMenuDriver):
-    program_name = None
-
-    @classmethod
-    def setUpClass(cls):
-        cls.exe = program(cls.program_name)
-        cls.scratch = tempfile.mkdtemp(prefix="zindrel-fight-")
-        cls.addClassCleanup(shutil.rmtree, cls.scratch, True)
-        cls.media = build_media(cls.scratch, {"zindrel_0": FIGHT_LEVEL}, {"zindrel_0/fight.lua": FIGHT_SCRIPT})
-        cls.bench = Bench(audio_capture=True)
-        cls.addClassCleanup(cls.bench.close)
+class _FightChecks(ChangedCampaign):
+    levels, scripts = {"zindrel_0": FIGHT_LEVEL}, {"zindrel_0/fight.lua": FIGHT_SCRIPT}
+    bench_options = {"audio_capture": True}
 
     def save_time(self, run):
         try:

@@ -128,15 +128,25 @@ def build_media(target, level_texts, scripts):
     return os.path.join(target, "Media")
 
 
-class ProgressTest(MainMenuDriver, unittest.TestCase):
+class ChangedCampaign(MainMenuDriver):
+    """A test case's program with the campaign changed (`levels` and `scripts`, as build_media
+    takes them) in a Media folder of its own, on a bench of its own (a mixin)."""
+    program_name = "game"
+    levels, scripts = {}, {}
+    bench_options = {}
+
     @classmethod
     def setUpClass(cls):
-        cls.exe = program("game")
-        cls.scratch = tempfile.mkdtemp(prefix="zindrel-progress-")
+        cls.exe = program(cls.program_name)
+        cls.scratch = tempfile.mkdtemp(prefix="zindrel-%s-" % cls.__name__)
         cls.addClassCleanup(shutil.rmtree, cls.scratch, True)
-        cls.media = build_media(cls.scratch, {"zindrel_0": FIRST_LEVEL, "zindrel_1": SECOND_LEVEL}, SCRIPTS)
-        cls.bench = Bench()
+        cls.media = build_media(cls.scratch, cls.levels, cls.scripts)
+        cls.bench = Bench(**cls.bench_options)
         cls.addClassCleanup(cls.bench.close)
+
+
+class ProgressTest(ChangedCampaign, unittest.TestCase):
+    levels, scripts = {"zindrel_0": FIRST_LEVEL, "zindrel_1": SECOND_LEVEL}, SCRIPTS
 
     def save(self, run):
         """The save file's fields and its change time, or None while there is none."""

@@ -9,15 +9,13 @@ later logs that it ends the game and ends it with a failure code.
 """
 
 import os
-import shutil
-import tempfile
 import time
 import unittest
 
-from bench import Bench, wait_until
-from programs import REPO, program
-from test_menus import CONFIG, MainMenuDriver
-from test_progress import build_media
+from bench import wait_until
+from programs import REPO
+from test_menus import CONFIG
+from test_progress import ChangedCampaign
 
 HELD = "string.rep('a', 3000):find('.-.-.-.-.-b')\n"
 NAMED = b'Windows Time! script of trigger "start" is still running after 2 seconds\r\n'
@@ -30,15 +28,8 @@ def held_start():
         return HELD + f.read()
 
 
-class ScriptWatchTest(MainMenuDriver, unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.exe = program("game")
-        cls.scratch = tempfile.mkdtemp(prefix="zindrel-script-watch-")
-        cls.addClassCleanup(shutil.rmtree, cls.scratch, True)
-        cls.media = build_media(cls.scratch, {}, {"zindrel_0/start.lua": held_start()})
-        cls.bench = Bench()
-        cls.addClassCleanup(cls.bench.close)
+class ScriptWatchTest(ChangedCampaign, unittest.TestCase):
+    scripts = {"zindrel_0/start.lua": held_start()}
 
     def test_a_run_held_in_a_library_call_ends_the_game_after_the_grace(self):
         run = self.bench.run(self.exe, config=CONFIG, media=self.media, timeout=300)
