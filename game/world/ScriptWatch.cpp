@@ -41,7 +41,8 @@ void ScriptWatch::Begin(const std::string& name, std::atomic<bool>& flag)
     trigger = &name;
     overtime = &flag;
     reported = false;
-    started = std::chrono::steady_clock::now();
+    held = {};
+    lastLook = std::chrono::steady_clock::now();
 }
 
 void ScriptWatch::End()
@@ -73,8 +74,7 @@ void ScriptWatch::_Watch()
 {
     std::unique_lock<std::mutex> lock(mutex);
     while (!quit) {
-        // Looking four times a patience (or grace) names a run at most a quarter late.
-        wake.wait_for(lock, std::max(std::min(patience, grace) / 4, std::chrono::milliseconds(1)));
+        wake.wait_for(lock, _Interval());
         std::string report;
         const bool end = _Check(report);
         if (report.empty())
@@ -87,11 +87,20 @@ void ScriptWatch::_Watch()
     }
 }
 
+std::chrono::milliseconds ScriptWatch::_Interval() const
+{
+    return std::max(std::min(patience, grace) / 4, std::chrono::milliseconds(1));
+}
+
 bool ScriptWatch::_Check(std::string& report)
 {
     if (!trigger)
         return false;
-    const auto held = std::chrono::steady_clock::now() - started;
+    // A longer time since the last look is a pause of the whole process, the watch's thread with
+    // it: the run did not hold the game then.
+    const auto now = std::chrono::steady_clock::now();
+    held += std::min<std::chrono::steady_clock::duration>(now - lastLook, _Interval());
+    lastLook = now;
     if (!reported && held >= patience) {
         reported = true;
         overtime->store(true, std::memory_order_relaxed);

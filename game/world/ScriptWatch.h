@@ -16,6 +16,8 @@ namespace braxGame {
 // end, or a finalizer, which Lua runs with no count): the watch names it once more, saying that the
 // game ends, and ends the process with EXIT_CODE. Nothing is lost by it: every file the game writes
 // is replaced whole or not at all, and a frozen game is only ever killed.
+// A run's time is counted look by look, each look counting no more than the time between looks: a
+// pause of the whole process (a debugger, a suspended machine) is not charged to the run it caught.
 class ScriptWatch {
 public:
     static const int EXIT_CODE = 1;
@@ -33,8 +35,11 @@ public:
 
 private:
     void _Watch();
-    // Puts the line to log in report when the run has gone on past the patience, or past the
-    // patience and the grace; true for the second, which ends the game. Called with the mutex held.
+    // The time between looks: a run is named at most a quarter of a patience (or grace) late.
+    std::chrono::milliseconds _Interval() const;
+    // Counts the run's time since the last look, then puts the line to log in report when the run
+    // has gone on past the patience, or past the patience and the grace; true for the second, which
+    // ends the game. Called with the mutex held.
     bool _Check(std::string& report);
 
     std::mutex mutex;
@@ -45,7 +50,8 @@ private:
     const std::string* trigger = nullptr; // null between runs
     std::atomic<bool>* overtime = nullptr;
     bool reported = false;
-    std::chrono::steady_clock::time_point started;
+    std::chrono::steady_clock::time_point lastLook; // or the run's start
+    std::chrono::steady_clock::duration held{};     // the run's time counted so far
     std::thread thread;
 };
 

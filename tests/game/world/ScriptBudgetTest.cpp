@@ -3,6 +3,7 @@
 #include "game/world/ScriptWatch.h"
 #include "game/world/ScriptWorld.h"
 #include "game/world/Trigger.h"
+#include "tests/support/ProcessPause.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptFixture.h"
 
@@ -20,6 +21,7 @@ extern "C" {
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 using namespace braxGame;
 
@@ -171,6 +173,40 @@ TEST_F(ScriptBudgetTest, LongRunsAreNamedWhileTheyRunAndStopped)
         EXPECT_TRUE(manager.Triggers()[0].broken) << c.script;
         EXPECT_EQ(ScriptGlobal(manager.Triggers()[1].luaState, "result"), "1000") << c.script;
     }
+}
+
+TEST_F(ScriptBudgetTest, APauseOfTheWholeProcessIsNotChargedToTheRun)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the process is paused with POSIX signals";
+#else
+    // A debugger or a suspended machine stops every thread, the watch's too. (Run straight from
+    // an interactive shell, the shell reports the tests stopped; they go on in the background.)
+    ScriptBudget::Watch().SetPatience(std::chrono::seconds(1));
+    ScratchDir dir;
+    ScriptManager manager;
+    manager.AddTrigger([] {
+        Trigger trigger;
+        trigger.CreateLuaState("paused",
+                               "runs = (runs or 0) + 1 if runs == 1 then PauseTheProcess() end "
+                               "result = string.rep('r', runs)",
+                               TRIGGER_EVERY_UPDATE, 0, braxVector(0, 0, 0, 1), 1.0f);
+        return trigger;
+    }());
+    // It pauses for two seconds, then holds the run a little longer than one wait of the watch, so
+    // that the watch surely looks while the run goes on after the pause.
+    lua_register(manager.Triggers()[0].luaState, "PauseTheProcess", [](lua_State* state) {
+        if (!PauseTheWholeProcess(std::chrono::seconds(2)))
+            return luaL_error(state, "the process could not be paused");
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return 0;
+    });
+    for (int frame = 0; frame < 3; ++frame)
+        manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+    EXPECT_EQ(dir.Read("Log.txt"), "");
+    EXPECT_FALSE(manager.Triggers()[0].broken);
+    EXPECT_EQ(ScriptGlobal(manager.Triggers()[0].luaState, "result"), "rrr");
+#endif
 }
 
 TEST_F(ScriptBudgetTest, MemoryPastTheLimitIsRefusedDuringARun)
