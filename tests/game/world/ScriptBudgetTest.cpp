@@ -25,52 +25,6 @@ using namespace braxGame;
 
 namespace {
 
-// A trigger of its own script, owned by the manager (which closes its state).
-Trigger& AddTrigger(ScriptManager& manager, const std::string& name, const std::string& script)
-{
-    Trigger trigger;
-    trigger.CreateLuaState(name, script, TRIGGER_NAMED_EVENT, 1, braxVector(0, 0, 0, 1), 1.0f);
-    manager.AddTrigger(trigger);
-    return manager.Triggers().back();
-}
-
-// What the script leaves in "result" when it runs in a state of plain Lua, hooks and all.
-std::string PlainLuaResult(const std::string& script)
-{
-    lua_State* state = luaL_newstate();
-    luaL_openlibs(state);
-    std::string value = "failed";
-    if (luaL_dostring(state, script.c_str()) == LUA_OK)
-        value = ScriptGlobal(state, "result");
-    lua_close(state);
-    return value;
-}
-
-// Fires the named event trigger of the script, then a trigger "after" of its own script, and
-// returns the log. Both stay in the manager.
-std::string FireThenAnother(ScriptManager& manager, const char* name, const std::string& script,
-                            const char* after = "result = 'ran'")
-{
-    ScratchDir dir;
-    AddTrigger(manager, name, script);
-    AddTrigger(manager, "after", after);
-    manager.FireEvent(0, name, braxVector(0, 0, 0, 1));
-    manager.FireEvent(0, "after", braxVector(0, 0, 0, 1));
-    return dir.Read("Log.txt");
-}
-
-// Runs the script as a trigger and checks what it leaves in "result": the expected text, or
-// without one, what it leaves in plain Lua.
-void ExpectResult(const char* script, const char* expected)
-{
-    ScriptManager manager;
-    Trigger& trigger = AddTrigger(manager, "result", script);
-    trigger.RunScript(-1);
-    const std::string wanted = expected ? expected : PlainLuaResult(script);
-    EXPECT_EQ(ScriptGlobal(trigger.luaState, "result"), wanted) << script;
-    EXPECT_NE(wanted, "nil") << script;
-}
-
 class ScriptBudgetTest : public ScriptFixture {};
 
 } // namespace
