@@ -1,6 +1,7 @@
 #include "game/world/ScriptBudget.h"
 #include "game/world/ScriptGuards.h"
 #include "game/world/ScriptHooks.h"
+#include "game/world/ScriptLoaders.h"
 #include "game/world/ScriptWatch.h"
 
 extern "C" {
@@ -117,6 +118,7 @@ lua_State* NewState(const std::string& triggerName)
     luaL_openlibs(state);
     ScriptHooks::Install(state);
     ScriptGuards::Install(state);
+    ScriptLoaders::Install(state);
     return state;
 }
 

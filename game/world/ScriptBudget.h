@@ -42,8 +42,9 @@ const std::chrono::milliseconds PATIENCE{2000};
 // that a player would not have given up on the game yet.
 const std::chrono::milliseconds GRACE{30000};
 
-// A new state, as luaL_newstate makes it, with all standard libraries open and the account of its
-// runs; the stop's error message names the trigger. Null when there is no memory for it.
+// A new state, as luaL_newstate makes it, with all standard libraries open (their loaders take
+// source text only: ScriptLoaders) and the account of its runs; the stop's error message names the
+// trigger. Null when there is no memory for it.
 lua_State* NewState(const std::string& triggerName);
 // Closes a state made by NewState, and its account. Its finalizers run there, with no count: the
 // close is watched as a run is, and held to the memory limit.

@@ -7,6 +7,8 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <cstring>
+
 namespace braxGame {
 namespace ScriptGuards {
 
@@ -105,6 +107,40 @@ int _DebugSetMetatable(lua_State* state)
     return 1;
 }
 
+// debug.setlocal([thread,] level, local, value), as Lua's own, but for two kinds of slot. A C
+// function's: the guards' own frames hold what keeps a run counted (xpcall's wrapped handler), and
+// library functions hold what they work on (load's mode). And the temporaries above a Lua
+// function's locals: while the script's hook runs, those of the hooked function hold the only
+// reference to the hook's coroutine, which a collection would then free while it runs.
+int _SetLocal(lua_State* state)
+{
+    const int arg = lua_isthread(state, 1) ? 1 : 0;
+    lua_State* thread = arg ? lua_tothread(state, 1) : state;
+    const int level = static_cast<int>(luaL_checkinteger(state, arg + 1));
+    const int slot = static_cast<int>(luaL_checkinteger(state, arg + 2));
+    lua_Debug frame;
+    if (!lua_getstack(thread, level, &frame))
+        return luaL_argerror(state, arg + 1, "level out of range");
+    luaL_checkany(state, arg + 3);
+    lua_settop(state, arg + 3);
+    if (thread != state && !lua_checkstack(thread, 1))
+        return luaL_error(state, "stack overflow");
+    lua_getinfo(thread, "S", &frame);
+    luaL_argcheck(state, std::strcmp(frame.what, "C") != 0, arg + 1,
+                  "the frame of a C function is out of a script's reach");
+    const char* name = lua_getlocal(thread, &frame, slot);
+    if (name)
+        lua_pop(thread, 1);
+    luaL_argcheck(state, !name || std::strcmp(name, "(*temporary)") != 0, arg + 2,
+                  "a temporary slot is out of a script's reach");
+    lua_xmove(state, thread, 1);
+    name = lua_setlocal(thread, &frame, slot);
+    if (!name)
+        lua_pop(thread, 1);
+    lua_pushstring(state, name);
+    return 1;
+}
+
 } // namespace
 
 void Install(lua_State* state)
@@ -117,6 +153,8 @@ void Install(lua_State* state)
     if (lua_getfield(state, -1, LUA_DBLIBNAME) == LUA_TTABLE) {
         lua_pushcfunction(state, _DebugSetMetatable);
         lua_setfield(state, -2, "setmetatable");
+        lua_pushcfunction(state, _SetLocal);
+        lua_setfield(state, -2, "setlocal");
     }
     lua_pop(state, 2);
 }

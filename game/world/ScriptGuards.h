@@ -14,9 +14,13 @@ namespace braxGame {
 // - setmetatable and debug.setmetatable: Lua runs finalizers with hooks off, so a metatable with a
 //   __gc field is refused. What no function reaches (the io library's own metatable edited by the
 //   script, a finalizer at a state's close) is left to the watch.
+// - debug.setlocal: it could write the slots of the guards' own frames (xpcall's wrapped handler,
+//   put back raw, would be called by the stop inside the hook) and the temporaries that hold the
+//   hook's coroutine; a C function's slots and a Lua function's temporaries are refused.
 namespace ScriptGuards {
 
-// Replaces xpcall, setmetatable and debug.setmetatable of a state whose libraries are open.
+// Replaces xpcall, setmetatable, debug.setmetatable and debug.setlocal of a state whose libraries
+// are open.
 void Install(lua_State* state);
 
 } // namespace ScriptGuards

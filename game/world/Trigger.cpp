@@ -100,9 +100,10 @@ bool Trigger::_Compile(const std::string& triggerName, const std::string& script
     RegisterLuaWeaponFunctions(luaState);
     RegisterLuaPropFunctions(luaState);
 
-    // The chunk is named by its own text, so error messages quote the script's first line.
+    // The chunk is named by its own text, so error messages quote the script's first line. Source
+    // text only: Lua does not check a precompiled chunk, and a crafted one crashes the game.
     const char* text = script.c_str();
-    if (luaL_loadbufferx(luaState, text, std::strlen(text), text, nullptr) != LUA_OK) {
+    if (luaL_loadbufferx(luaState, text, std::strlen(text), text, "t") != LUA_OK) {
         _LogError(luaState, "Lua Compile Error: ");
         ScriptBudget::Close(luaState);
         luaState = nullptr;

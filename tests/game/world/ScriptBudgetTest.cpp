@@ -27,52 +27,6 @@ using namespace braxGame;
 
 namespace {
 
-// A trigger of its own script, owned by the manager (which closes its state).
-Trigger& AddTrigger(ScriptManager& manager, const std::string& name, const std::string& script)
-{
-    Trigger trigger;
-    trigger.CreateLuaState(name, script, TRIGGER_NAMED_EVENT, 1, braxVector(0, 0, 0, 1), 1.0f);
-    manager.AddTrigger(trigger);
-    return manager.Triggers().back();
-}
-
-// What the script leaves in "result" when it runs in a state of plain Lua, hooks and all.
-std::string PlainLuaResult(const std::string& script)
-{
-    lua_State* state = luaL_newstate();
-    luaL_openlibs(state);
-    std::string value = "failed";
-    if (luaL_dostring(state, script.c_str()) == LUA_OK)
-        value = ScriptGlobal(state, "result");
-    lua_close(state);
-    return value;
-}
-
-// Fires the named event trigger of the script, then a trigger "after" of its own script, and
-// returns the log. Both stay in the manager.
-std::string FireThenAnother(ScriptManager& manager, const char* name, const std::string& script,
-                            const char* after = "result = 'ran'")
-{
-    ScratchDir dir;
-    AddTrigger(manager, name, script);
-    AddTrigger(manager, "after", after);
-    manager.FireEvent(0, name, braxVector(0, 0, 0, 1));
-    manager.FireEvent(0, "after", braxVector(0, 0, 0, 1));
-    return dir.Read("Log.txt");
-}
-
-// Runs the script as a trigger and checks what it leaves in "result": the expected text, or
-// without one, what it leaves in plain Lua.
-void ExpectResult(const char* script, const char* expected)
-{
-    ScriptManager manager;
-    Trigger& trigger = AddTrigger(manager, "result", script);
-    trigger.RunScript(-1);
-    const std::string wanted = expected ? expected : PlainLuaResult(script);
-    EXPECT_EQ(ScriptGlobal(trigger.luaState, "result"), wanted) << script;
-    EXPECT_NE(wanted, "nil") << script;
-}
-
 class ScriptBudgetTest : public ScriptFixture {};
 
 } // namespace
@@ -284,6 +238,12 @@ TEST_F(ScriptBudgetTest, MessageHandlersAreCountedOrRefused)
         "xpcall(function() debug.sethook(function() error('from the hook') end, 'c') print() end,\n"
         "function(e) while true do end end)",
         "local co = coroutine.wrap(function() xpcall(error, function() while true do end end) end) co()",
+        // the wrapped handler, in a slot of xpcall's frame, swapped for a raw one (or the script's
+        // handler inside it swapped)
+        "xpcall(function() pcall(debug.setlocal, 3, 2, function(e) while true do end end) while true do end end,\n"
+        "function(e) return e end)",
+        "xpcall(function() local _, h = debug.getlocal(2, 2)\n"
+        "debug.setupvalue(h, 1, function(e) while true do end end) while true do end end, function(e) return e end)",
     };
     for (const char* handler : handlers) {
         ScriptManager manager;
@@ -327,6 +287,58 @@ TEST_F(ScriptBudgetTest, MessageHandlersAreCountedOrRefused)
         if (c.expected)
             EXPECT_EQ(PlainLuaResult(c.script), c.expected) << c.script; // as Lua's own xpcall
     }
+    EXPECT_EQ(dir.Read("Log.txt"), "");
+}
+
+TEST_F(ScriptBudgetTest, ScriptsSetOnlyTheLocalsOfTheirOwnFunctions)
+{
+    // What the log says of each refused setlocal.
+    const struct { const char* script; const char* logged; } refusals[] = {
+        {"local ok, e = pcall(function() debug.setlocal(2, 1, 0) end) error(e, 0)",
+         "bad argument #1 to 'setlocal' (the frame of a C function is out of a script's reach)"},
+        {"local co = coroutine.create(function() coroutine.yield() end) coroutine.resume(co)\n"
+         "debug.setlocal(co, 0, 1, 0)",
+         "bad argument #2 to 'setlocal' (the frame of a C function is out of a script's reach)"},
+        {"print(debug.setlocal(1, 1, 0))",
+         "bad argument #2 to 'setlocal' (a temporary slot is out of a script's reach)"},
+        // The hook's coroutine, held by a temporary of the hooked function only and dropped from the
+        // registry, would be freed by a collection while it runs, and touched after.
+        {"local main = coroutine.running()\n"
+         "debug.sethook(function()\n"
+         "  debug.sethook() local me, level = coroutine.running(), 0\n"
+         "  while debug.getinfo(main, level) do\n"
+         "    for slot = 1, 30 do if select(2, debug.getlocal(main, level, slot)) == me then\n"
+         "      debug.setlocal(main, level, slot, nil) end end\n"
+         "    level = level + 1\n"
+         "  end\n"
+         "  local registry = debug.getregistry()\n"
+         "  for k, v in pairs(registry) do if v == me then registry[k] = nil end end\n"
+         "  coroutine.wrap(function() collectgarbage() end)()\n"
+         "end, 'l')\n"
+         "local x = 1",
+         "bad argument #3 to 'setlocal' (a temporary slot is out of a script's reach)"},
+    };
+    for (const auto& c : refusals) {
+        ScriptManager manager;
+        const std::string log = FireThenAnother(manager, "set", c.script);
+        EXPECT_EQ(log.find("Windows Time! Lua Runtime Error: "), 0) << c.script << "\n" << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.script << "\n" << log;
+        EXPECT_EQ(ScriptGlobal(manager.Triggers()[1].luaState, "result"), "ran") << c.script;
+    }
+
+    // The script's own locals, varargs and a coroutine's locals are set as Lua sets them.
+    const char* scripts[] = {
+        "local a = 1 result = tostring(debug.setlocal(1, 1, 2)) .. tostring(debug.setlocal(1, 9, 2)) .. a",
+        "local a = 1 local function f() debug.setlocal(2, 1, 'up') end f() result = a",
+        "local function f(...) debug.setlocal(1, -1, 'v') return ... end result = f('x')",
+        "local co = coroutine.create(function() local x = 1 coroutine.yield() result = x end)\n"
+        "coroutine.resume(co) debug.setlocal(co, 1, 1, 9) coroutine.resume(co)",
+        "result = select(2, pcall(debug.setlocal, 99, 1, 1))",
+        "result = select(2, pcall(debug.setlocal, 1, 1))",
+    };
+    ScratchDir dir;
+    for (const char* script : scripts)
+        ExpectResult(script, nullptr);
     EXPECT_EQ(dir.Read("Log.txt"), "");
 }
 
