@@ -1,11 +1,12 @@
-"""A level script that holds the game in a library call for good ends the game, driven by real key
-presses.
+"""Level scripts that hold the game or flood it, driven by real key presses.
 
-The campaign's sources are copied, a pattern search that never ends is put at the head of the
-first level's start script, and they are built into a Media folder of their own with the native
-content builder. The search holds the main thread inside Lua's string library, where no
-instruction count comes: the watch names the run after its patience of 2 seconds, and 30 seconds
-later logs that it ends the game and ends it with a failure code.
+The campaign's sources are copied, a script put at the head of the first level's start script, and
+they are built into a Media folder of their own with the native content builder.
+- A pattern search that never ends holds the main thread inside Lua's string library, where no
+  instruction count comes: the watch names the run after its patience of 2 seconds, and 30 seconds
+  later logs that it ends the game and ends it with a failure code.
+- A loop that hands the global values a string of 30 MB a million times is refused at its first
+  copy, and the level plays on with the game's memory as it was.
 """
 
 import os
@@ -15,17 +16,37 @@ import unittest
 from bench import wait_until
 from programs import REPO
 from test_menus import CONFIG
-from test_progress import ChangedCampaign
+from test_progress import SAVE, ChangedCampaign, parse_save
+from test_sound import peak_kib
 
 HELD = "string.rep('a', 3000):find('.-.-.-.-.-b')\n"
 NAMED = b'Windows Time! script of trigger "start" is still running after 2 seconds\r\n'
 ENDED = b'Windows Time! script of trigger "start" is still running after 32 seconds: the game ends\r\n'
+FLOOD = "local s = string.rep('x', 30 * 2^20) for i = 1, 1e6 do SetGlobalValue('k' .. i, s) end\n"
+REFUSED = (b']:1: SetGlobalValue refused: the global values would hold more than 1048576 bytes '
+           b'(script of trigger "start")\r\n')
+# The game's peak resident memory after the flood, in KiB: under Wine a level takes some 320 MB and
+# the string built in Lua (within its state's 64 MB) some 60 more, where the copies took 1.9 GB.
+MODEST_KIB = 500 * 1024
+
+
+def start_with(head):
+    """The first level's start script with the given lines at its head."""
+    with open(os.path.join(REPO, "content", "levels", "zindrel_0", "start.lua")) as f:
+        return head + f.read()
+
+
+def save_stamp(run):
+    """The save file's change time, or None while there is none."""
+    try:
+        return os.stat(run.path(SAVE)).st_mtime_ns
+    except OSError:
+        return None
 
 
 def held_start():
     """The first level's start script with the held search at its head."""
-    with open(os.path.join(REPO, "content", "levels", "zindrel_0", "start.lua")) as f:
-        return HELD + f.read()
+    return start_with(HELD)
 
 
 class ScriptWatchTest(ChangedCampaign, unittest.TestCase):
@@ -49,6 +70,30 @@ class ScriptWatchTest(ChangedCampaign, unittest.TestCase):
         self.assertTrue(log.endswith(NAMED + ENDED), log[-400:])
         # The named line came at 2 seconds, the end at 32: about 30 seconds apart.
         self.assertGreater(held, 25)
+
+
+class ScriptFloodTest(ChangedCampaign, unittest.TestCase):
+    scripts = {"zindrel_0/start.lua": start_with(FLOOD)}
+
+    def test_a_run_that_floods_the_global_values_is_refused_and_the_level_plays_on(self):
+        run = self.bench.run(self.exe, config=CONFIG, media=self.media, timeout=300)
+        self.addCleanup(run.kill)
+        window = run.find_window("Zindrel")
+        window.focus()
+        self.start_new_game(window)
+        # The intro's pages wait for the use key; the level's entry runs the start script.
+        refused = wait_until(lambda: (run.running() and window.key("e"), REFUSED in (run.read_log() or b""))[1],
+                             timeout=120, interval=0.5)
+        self.assertTrue(refused, (run.read_log() or b"")[-600:])
+        # The level plays on: a quick save (F5) of it is written after the entry's own save.
+        entry = save_stamp(run)
+        saved = wait_until(lambda: (window.key("F5"), save_stamp(run) not in (None, entry))[1], timeout=60, interval=1)
+        self.assertTrue(saved, "no quick save was written")
+        self.assertEqual(parse_save(run.read_file(SAVE))["scene"], "Media\\zindrel_0.braxScene")
+        self.assertTrue(run.running())
+        pid = run.game_pid()
+        self.assertIsNotNone(pid)
+        self.assertLess(peak_kib(pid), MODEST_KIB)
 
 
 if __name__ == "__main__":
