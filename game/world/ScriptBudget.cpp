@@ -168,6 +168,14 @@ std::string StopMessage(lua_State* state)
     return text;
 }
 
+const char* TriggerName(lua_State* state)
+{
+    void* data = nullptr;
+    if (lua_getallocf(state, &data) != _Allocate)
+        return "";
+    return static_cast<const Account*>(data)->trigger.c_str();
+}
+
 HandlerPlace PlaceOfHandler(lua_State* thread)
 {
     Account& account = _Account(thread);

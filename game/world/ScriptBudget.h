@@ -57,6 +57,9 @@ void Finish(lua_State* state);
 bool Spent(lua_State* state);
 // What the stop of a spent run says, without the place it was raised at.
 std::string StopMessage(lua_State* state);
+// The name of the trigger whose state this is, for a script function's error; "" for a state
+// NewState did not make. No C++ object is made: the caller may raise a Lua error with it.
+const char* TriggerName(lua_State* state);
 
 // Where a message handler (xpcall's) may run for the error being raised on the thread.
 enum HandlerPlace {

@@ -3,6 +3,7 @@
 #include "game/world/ActorManager.h"
 #include "game/world/Scene.h"
 #include "game/world/SceneInteractionDelegate.h"
+#include "game/world/ScriptBudget.h"
 #include "game/world/ScriptManager.h"
 #include "game/world/ScriptWorld.h"
 
@@ -13,6 +14,9 @@ extern "C" {
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace braxGame {
@@ -20,63 +24,95 @@ namespace braxGame {
 namespace {
 
 // Lua raises its errors with a long jump, which skips C++ destructors: every argument is read
-// (and may be refused) before the first std::string of a call exists. Texts are taken up to their
-// first NUL, as everywhere else in the program.
+// (and may be refused) before the first std::string of a call exists, and no error is raised
+// while one is alive. Texts are taken up to their first NUL, as everywhere else in the program.
 
-void _QueueCommand(const char* command, const char* argument)
+// Every function is registered through this. A C++ exception (no memory for a copy) must not
+// leave through Lua's C frames, which it would tear down behind Lua's back: it becomes a Lua error,
+// raised once the catch is over and the exception gone.
+template <lua_CFunction function>
+int _Guarded(lua_State* state)
 {
-    if (scriptWorld.scriptManager)
-        scriptWorld.scriptManager->PushCommand(command, argument);
+    bool failed = false;
+    int results = 0;
+    try {
+        results = function(state);
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    } catch (const std::length_error&) {
+        failed = true;
+    }
+    if (failed)
+        return luaL_error(state, "not enough memory (script of trigger \"%s\")", ScriptBudget::TriggerName(state));
+    return results;
+}
+
+// Raises the refusal of what would take the game past a limit, in bytes unless another unit is
+// named; what ends in "more than" or "longer than".
+int _Refuse(lua_State* state, const char* function, const char* what, size_t limit = SCRIPT_TEXT_LIMIT,
+            const char* unit = "bytes")
+{
+    return luaL_error(state, "%s refused: %s %d %s (script of trigger \"%s\")", function, what,
+                      static_cast<int>(limit), unit, ScriptBudget::TriggerName(state));
+}
+
+int _QueueCommand(lua_State* state, const char* command, const char* argument)
+{
+    ScriptManager* scripts = scriptWorld.scriptManager;
+    if (scripts && !scripts->PushCommand(command, argument))
+        return _Refuse(state, command, "the queued commands would hold more than");
+    return 0;
 }
 
 int Lua_OpenLevel(lua_State* state)
 {
-    _QueueCommand("OpenLevel", luaL_checkstring(state, 1));
-    return 0;
+    return _QueueCommand(state, "OpenLevel", luaL_checkstring(state, 1));
 }
 
 int Lua_Cutscene(lua_State* state)
 {
-    _QueueCommand("Cutscene", luaL_checkstring(state, 1));
-    return 0;
+    return _QueueCommand(state, "Cutscene", luaL_checkstring(state, 1));
 }
 
 int Lua_SetMusic(lua_State* state)
 {
-    _QueueCommand("SetMusic", luaL_checkstring(state, 1));
-    return 0;
+    return _QueueCommand(state, "SetMusic", luaL_checkstring(state, 1));
 }
 
 int Lua_DisplayMessage(lua_State* state)
 {
-    _QueueCommand("DisplayMessage", luaL_checkstring(state, 1));
-    return 0;
+    return _QueueCommand(state, "DisplayMessage", luaL_checkstring(state, 1));
 }
 
 int Lua_SaveGame(lua_State* state)
 {
-    _QueueCommand("SaveGame", "");
-    return 0;
+    return _QueueCommand(state, "SaveGame", "");
 }
 
 int Lua_SetGlobalValue(lua_State* state)
 {
     const char* name = luaL_checkstring(state, 1);
     const char* value = luaL_checkstring(state, 2);
-    if (scriptWorld.scriptManager)
-        scriptWorld.scriptManager->SetGlobalValue(name, value);
+    ScriptManager* scripts = scriptWorld.scriptManager;
+    if (scripts && !scripts->SetGlobalValue(name, value))
+        return _Refuse(state, "SetGlobalValue", "the global values would hold more than");
     return 0;
 }
 
 int Lua_GetGlobalValue(lua_State* state)
 {
     const char* name = luaL_checkstring(state, 1);
-    if (!scriptWorld.scriptManager) {
-        lua_pushstring(state, "");
-        return 1;
-    }
-    const std::string value = scriptWorld.scriptManager->GetGlobalValue(name);
-    lua_pushstring(state, value.c_str());
+    // Pushed from where the manager keeps it: no copy is alive if the push fails for memory.
+    lua_pushstring(state, scriptWorld.scriptManager ? scriptWorld.scriptManager->GetGlobalValue(name).c_str() : "");
+    return 1;
+}
+
+int _DebugLog(lua_State* state)
+{
+    const char* text = luaL_checkstring(state, 1);
+    if (std::strlen(text) > SCRIPT_TEXT_LIMIT)
+        return _Refuse(state, "DebugLog", "the text is longer than");
+    Log(text);
     return 1;
 }
 
@@ -181,26 +217,42 @@ int Lua_SetActorPosition(lua_State* state)
     return 0;
 }
 
+size_t _DialogueBytes(ActorManager& actors)
+{
+    size_t bytes = 0;
+    for (int i = 0; i < actors.ActorCount(); ++i)
+        bytes += actors.GetActor(i)->dialogText.size();
+    return bytes;
+}
+
 // Inserts an actor of a type at a point with a dialogue: its index, -1 without an actor manager.
-int _InsertActor(lua_State* state)
+// The function is the script's name for the call, for a refusal.
+int _InsertActor(lua_State* state, const char* function)
 {
     const lua_Integer type = luaL_checkinteger(state, 1);
     const braxVector p = _CheckPoint(state, 2);
-    const char* name = luaL_checkstring(state, 5);
-    if (!scriptWorld.actorManager)
+    const char* dialogue = luaL_checkstring(state, 5);
+    ActorManager* actors = scriptWorld.actorManager;
+    if (!actors)
         return -1;
+    if (static_cast<size_t>(actors->ActorCount()) >= SCRIPT_SPAWN_LIMIT)
+        return _Refuse(state, function, "the level would hold more than", SCRIPT_SPAWN_LIMIT, "actors");
+    // Each actor keeps its own copy, and the pages cut from it.
+    const size_t length = std::strlen(dialogue);
+    if (length > 0 && _DialogueBytes(*actors) + length > SCRIPT_TEXT_LIMIT)
+        return _Refuse(state, function, "the actors' dialogues would hold more than");
     const int clamped = type < 0 || type > 0x7FFFFFFF ? -1 : static_cast<int>(type);
-    return scriptWorld.actorManager->SpawnActor(clamped, scriptWorld.collision, p, braxVector(1, 0, 0, 1), name);
+    return actors->SpawnActor(clamped, scriptWorld.collision, p, braxVector(1, 0, 0, 1), dialogue);
 }
 
 int Lua_InsertActor(lua_State* state)
 {
-    return _PushNumber(state, _InsertActor(state));
+    return _PushNumber(state, _InsertActor(state, "InsertActor"));
 }
 
 int Lua_SpawnActor(lua_State* state)
 {
-    const int index = _InsertActor(state);
+    const int index = _InsertActor(state, "SpawnActor");
     if (SceneInteractionDelegate* weapons = scriptWorld.weapons) {
         // A flash where the actor appears, a little towards the camera.
         braxVector at = _CheckPoint(state, 2);
@@ -259,18 +311,27 @@ int Lua_GetNumProps(lua_State* state)
     return _PushNumber(state, scene ? static_cast<lua_Number>(scene->GetProps().size()) : -1);
 }
 
+// Adds a prop of the type at the point: false without a scene or for a type it lacks.
+bool _SpawnProp(lua_Integer type, braxVector p)
+{
+    Scene* scene = scriptWorld.scene;
+    if (!scene || type < 0 || type >= static_cast<lua_Integer>(scene->GetPropTypes().size()))
+        return false;
+    SceneObject prop = scene->GetPropTypes()[static_cast<size_t>(type)];
+    prop.position = p;
+    prop.active = prop.alive = prop.visible = true;
+    scene->SpawnProp(prop);
+    return true;
+}
+
 int Lua_SpawnProp(lua_State* state)
 {
     const lua_Integer type = luaL_checkinteger(state, 1);
     const braxVector p = _CheckPoint(state, 2);
     Scene* scene = scriptWorld.scene;
-    if (!scene || type < 0 || type >= static_cast<lua_Integer>(scene->GetPropTypes().size()))
-        return _PushNumber(state, -1);
-    SceneObject prop = scene->GetPropTypes()[static_cast<size_t>(type)];
-    prop.position = p;
-    prop.active = prop.alive = prop.visible = true;
-    scene->SpawnProp(prop);
-    return _PushNumber(state, 1);
+    if (scene && scene->GetProps().size() >= SCRIPT_SPAWN_LIMIT)
+        return _Refuse(state, "SpawnProp", "the level would hold more than", SCRIPT_SPAWN_LIMIT, "props");
+    return _PushNumber(state, _SpawnProp(type, p) ? 1 : -1);
 }
 
 int Lua_RemoveProp(lua_State* state)
@@ -326,9 +387,10 @@ int Lua_CreateExplosion(lua_State* state)
     return 0;
 }
 
-void _Register(lua_State* state, const char* name, lua_CFunction function)
+template <lua_CFunction function>
+void _Register(lua_State* state, const char* name)
 {
-    lua_pushcfunction(state, function);
+    lua_pushcfunction(state, _Guarded<function>);
     lua_setglobal(state, name);
 }
 
@@ -336,57 +398,55 @@ void _Register(lua_State* state, const char* name, lua_CFunction function)
 
 int Lua_DebugLog(lua_State* state)
 {
-    const char* text = luaL_checkstring(state, 1);
-    Log(text);
-    return 1;
+    return _Guarded<_DebugLog>(state);
 }
 
 void RegisterLuaLevelFunctions(lua_State* state)
 {
-    _Register(state, "OpenLevel", Lua_OpenLevel);
-    _Register(state, "Cutscene", Lua_Cutscene);
-    _Register(state, "SetMusic", Lua_SetMusic);
-    _Register(state, "DisplayMessage", Lua_DisplayMessage);
-    _Register(state, "SaveGame", Lua_SaveGame);
+    _Register<Lua_OpenLevel>(state, "OpenLevel");
+    _Register<Lua_Cutscene>(state, "Cutscene");
+    _Register<Lua_SetMusic>(state, "SetMusic");
+    _Register<Lua_DisplayMessage>(state, "DisplayMessage");
+    _Register<Lua_SaveGame>(state, "SaveGame");
 }
 
 void RegisterLuaGlobalValueFunctions(lua_State* state)
 {
-    _Register(state, "SetGlobalValue", Lua_SetGlobalValue);
-    _Register(state, "GetGlobalValue", Lua_GetGlobalValue);
+    _Register<Lua_SetGlobalValue>(state, "SetGlobalValue");
+    _Register<Lua_GetGlobalValue>(state, "GetGlobalValue");
 }
 
 void RegisterLuaActorFunctions(lua_State* state)
 {
-    _Register(state, "GetNumActors", Lua_GetNumActors);
-    _Register(state, "GetActorType", Lua_GetActorType);
-    _Register(state, "GetActorTeam", Lua_GetActorTeam);
-    _Register(state, "SetActorTeam", Lua_SetActorTeam);
-    _Register(state, "GetActorHealth", Lua_GetActorHealth);
-    _Register(state, "SetActorHealth", Lua_SetActorHealth);
-    _Register(state, "GetActorPosition", Lua_GetActorPosition);
-    _Register(state, "SetActorPosition", Lua_SetActorPosition);
-    _Register(state, "SpawnActor", Lua_SpawnActor);
-    _Register(state, "InsertActor", Lua_InsertActor);
-    _Register(state, "RemoveActor", Lua_RemoveActor);
-    _Register(state, "DialogChangeActor", Lua_DialogChangeActor);
-    _Register(state, "DialogChangeEmotion", Lua_DialogChangeEmotion);
-    _Register(state, "GetActorTypeFromName", Lua_GetActorTypeFromName);
+    _Register<Lua_GetNumActors>(state, "GetNumActors");
+    _Register<Lua_GetActorType>(state, "GetActorType");
+    _Register<Lua_GetActorTeam>(state, "GetActorTeam");
+    _Register<Lua_SetActorTeam>(state, "SetActorTeam");
+    _Register<Lua_GetActorHealth>(state, "GetActorHealth");
+    _Register<Lua_SetActorHealth>(state, "SetActorHealth");
+    _Register<Lua_GetActorPosition>(state, "GetActorPosition");
+    _Register<Lua_SetActorPosition>(state, "SetActorPosition");
+    _Register<Lua_SpawnActor>(state, "SpawnActor");
+    _Register<Lua_InsertActor>(state, "InsertActor");
+    _Register<Lua_RemoveActor>(state, "RemoveActor");
+    _Register<Lua_DialogChangeActor>(state, "DialogChangeActor");
+    _Register<Lua_DialogChangeEmotion>(state, "DialogChangeEmotion");
+    _Register<Lua_GetActorTypeFromName>(state, "GetActorTypeFromName");
 }
 
 void RegisterLuaWeaponFunctions(lua_State* state)
 {
-    _Register(state, "CreateProjectile", Lua_CreateProjectile);
-    _Register(state, "CreateExplosion", Lua_CreateExplosion);
+    _Register<Lua_CreateProjectile>(state, "CreateProjectile");
+    _Register<Lua_CreateExplosion>(state, "CreateExplosion");
 }
 
 void RegisterLuaPropFunctions(lua_State* state)
 {
-    _Register(state, "GetNumProps", Lua_GetNumProps);
-    _Register(state, "SpawnProp", Lua_SpawnProp);
-    _Register(state, "RemoveProp", Lua_RemoveProp);
-    _Register(state, "GetPropType", Lua_GetPropType);
-    _Register(state, "GetPropTypeFromName", Lua_GetPropTypeFromName);
+    _Register<Lua_GetNumProps>(state, "GetNumProps");
+    _Register<Lua_SpawnProp>(state, "SpawnProp");
+    _Register<Lua_RemoveProp>(state, "RemoveProp");
+    _Register<Lua_GetPropType>(state, "GetPropType");
+    _Register<Lua_GetPropTypeFromName>(state, "GetPropTypeFromName");
 }
 
 } // namespace braxGame

@@ -1,12 +1,21 @@
 #pragma once
+#include <cstddef>
 
 struct lua_State;
 
 namespace braxGame {
 
+// Actors, and props, a level may hold for a script to add one more. The sample campaign's levels
+// hold some ten of each and the world benchmark 2000 actors; each takes about a kilobyte, so a
+// script that spawns in a loop can't fill the game's memory.
+const size_t SCRIPT_SPAWN_LIMIT = 10000;
+
 // The C functions scripts call, each named Lua_ and its Lua name, registered as globals of every
 // trigger's Lua state. They reach the level through the script world; a missing world object makes
-// them do nothing (getters answer empty) and wrong arguments raise Lua argument errors.
+// them do nothing (getters answer empty) and wrong arguments raise Lua argument errors. What would
+// take the game past SCRIPT_TEXT_LIMIT (the global values, the queued commands, a log line, the
+// actors' dialogues, each together) or SCRIPT_SPAWN_LIMIT is refused, and a copy that finds no
+// memory fails, with a Lua error naming the trigger: no C++ exception leaves them.
 
 // DebugLog (text): logs the text; returns its last argument.
 int Lua_DebugLog(lua_State* state);

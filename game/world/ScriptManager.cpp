@@ -7,6 +7,8 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <unordered_map>
+
 namespace braxGame {
 
 ScriptManager::~ScriptManager()
@@ -80,24 +82,39 @@ braxVector ScriptManager::GetTriggerPosition(const std::string& name) const
     return first ? first->position : braxVector(0, 1, 0, 1);
 }
 
-void ScriptManager::SetGlobalValue(const std::string& name, const std::string& value)
+std::pair<std::string, std::string>* ScriptManager::_FindGlobalValue(std::string_view name)
 {
     for (auto& entry : globalValues) {
-        if (entry.first == name) {
-            entry.second = value;
-            return;
-        }
+        if (entry.first == name)
+            return &entry;
     }
-    globalValues.emplace_back(name, value);
+    return nullptr;
 }
 
-std::string ScriptManager::GetGlobalValue(const std::string& name) const
+bool ScriptManager::SetGlobalValue(std::string_view name, std::string_view value)
 {
+    auto* entry = _FindGlobalValue(name);
+    const size_t bytes = entry ? globalValueBytes - entry->second.size() + value.size()
+                               : globalValueBytes + name.size() + value.size() + 2;
+    // A value made no longer always fits, also when a save's values held more.
+    if (bytes > globalValueBytes && bytes - 1 > SCRIPT_TEXT_LIMIT)
+        return false;
+    if (entry)
+        entry->second = value;
+    else
+        globalValues.emplace_back(name, value);
+    globalValueBytes = bytes;
+    return true;
+}
+
+const std::string& ScriptManager::GetGlobalValue(std::string_view name) const
+{
+    static const std::string unset = "0";
     for (const auto& entry : globalValues) {
         if (entry.first == name)
             return entry.second;
     }
-    return "0";
+    return unset;
 }
 
 std::string ScriptManager::GetGlobalValuesText() const
@@ -114,26 +131,45 @@ std::string ScriptManager::GetGlobalValuesText() const
 void ScriptManager::ParseGlobalValues(const std::string& text)
 {
     globalValues.clear();
+    globalValueBytes = 0;
     if (text.empty())
         return;
+    // A name met again takes the new value in its first place. Its place is looked up in a map: a
+    // save may hold a hundred thousand names, too many to search the list for each.
+    std::unordered_map<std::string, size_t> places;
     for (const std::string& piece : SplitString(text, ',')) {
-        const std::vector<std::string> parts = SplitString(piece, ':');
-        if (parts.size() == 2)
-            SetGlobalValue(parts[0], parts[1]);
+        std::vector<std::string> parts = SplitString(piece, ':');
+        if (parts.size() != 2)
+            continue;
+        const auto [place, added] = places.emplace(parts[0], globalValues.size());
+        if (added) {
+            globalValueBytes += parts[0].size() + parts[1].size() + 2;
+            globalValues.emplace_back(std::move(parts[0]), std::move(parts[1]));
+        } else {
+            std::string& value = globalValues[place->second].second;
+            globalValueBytes = globalValueBytes - value.size() + parts[1].size();
+            value = std::move(parts[1]);
+        }
     }
 }
 
-void ScriptManager::PushCommand(const std::string& command, const std::string& argument)
+bool ScriptManager::PushCommand(std::string_view command, std::string_view argument)
 {
-    commands.push_back(ScriptCommand{command, argument});
+    const size_t bytes = command.size() + argument.size();
+    if (commandBytes + bytes > SCRIPT_TEXT_LIMIT)
+        return false;
+    commands.push_back(ScriptCommand{std::string(command), std::string(argument)});
+    commandBytes += bytes;
+    return true;
 }
 
 ScriptCommand ScriptManager::PopCommand()
 {
     if (commands.empty())
         return ScriptCommand();
-    ScriptCommand oldest = commands.front();
+    ScriptCommand oldest = std::move(commands.front());
     commands.pop_front();
+    commandBytes -= oldest.command.size() + oldest.argument.size();
     return oldest;
 }
 

@@ -5,10 +5,17 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace braxGame {
+
+// Bytes of text the scripts may hand the game in each of: the global values together (as the save
+// holds them), the commands queued together, one log line, the actors' dialogues together. The
+// sample campaign's come to some hundred bytes; this is room for any honest level, while a runaway
+// script can't fill the game's memory, or every later save, with copies.
+const size_t SCRIPT_TEXT_LIMIT = size_t(1) << 20;
 
 // A game-flow order from a script ("OpenLevel", "Cutscene", "SetMusic", "DisplayMessage",
 // "SaveGame"); several values in the argument are separated by ",".
@@ -36,15 +43,18 @@ public:
     // The entry point of that name, else the first entry point, else (0, 1, 0, 1).
     braxVector GetTriggerPosition(const std::string& name) const;
 
-    void SetGlobalValue(const std::string& name, const std::string& value);
+    // False, and the values as they were, when their text would grow past SCRIPT_TEXT_LIMIT.
+    bool SetGlobalValue(std::string_view name, std::string_view value);
     // "0" for a name never set.
-    std::string GetGlobalValue(const std::string& name) const;
+    const std::string& GetGlobalValue(std::string_view name) const;
     // name:value pairs joined by ",", in the order the names were first set.
     std::string GetGlobalValuesText() const;
-    // Replaces the values with those of such a text; pieces that are not name:value are dropped.
+    // Replaces the values with those of such a text, however long; pieces that are not name:value
+    // are dropped.
     void ParseGlobalValues(const std::string& text);
 
-    void PushCommand(const std::string& command, const std::string& argument);
+    // False, and nothing queued, when the queue's texts would grow past SCRIPT_TEXT_LIMIT.
+    bool PushCommand(std::string_view command, std::string_view argument);
     // The oldest queued command, or one with empty texts when none is left.
     ScriptCommand PopCommand();
 
@@ -57,10 +67,14 @@ public:
 
 private:
     void _Run(Trigger& trigger, int32_t actorIndex);
+    std::pair<std::string, std::string>* _FindGlobalValue(std::string_view name);
 
     std::vector<Trigger> triggers;
     std::vector<std::pair<std::string, std::string>> globalValues;
+    // The values' text with a "," after each pair: one more than the text's length.
+    size_t globalValueBytes = 0;
     std::deque<ScriptCommand> commands;
+    size_t commandBytes = 0; // the queued commands' names and arguments
 };
 
 } // namespace braxGame

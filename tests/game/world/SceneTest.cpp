@@ -2,6 +2,8 @@
 #include "game/world/ActorDefinitions.h"
 #include "game/world/GameProgress.h"
 #include "game/world/Scene.h"
+#include "game/world/ScriptFunctions.h"
+#include "game/world/ScriptManager.h"
 #include "game/world/ScriptWorld.h"
 #include "game/world/Trigger.h"
 #include "tests/support/FakeWeapons.h"
@@ -521,6 +523,38 @@ TEST_F(ScriptFunctionsFixture, SpawnedActorsArriveWithAFlash)
     EXPECT_FLOAT_EQ(1, weapons.explosions[0].position.y);    // half the guard's height
     EXPECT_FLOAT_EQ(3.9f, weapons.explosions[0].position.z); // a little towards the camera
     EXPECT_EQ("Hi", scene.GetActorManager().GetActor(2)->dialogText);
+}
+
+// What scripts add to a level in a loop is held to limits: a refusal ends the run and names the
+// trigger, and what was added before stays.
+TEST_F(ScriptFunctionsFixture, SpawnsPastTheLevelsLimitsAreRefused)
+{
+    ASSERT_TRUE(LoadAll());
+    ActorManager& actors = scene.GetActorManager();
+    size_t dialogue = 0; // the level file's
+    for (int i = 0; i < actors.ActorCount(); ++i)
+        dialogue += actors.GetActor(i)->dialogText.size();
+    const std::string fill = std::to_string(SCRIPT_TEXT_LIMIT - dialogue);
+    const std::string text = " refused: the actors' dialogues would hold more than 1048576 bytes";
+    const std::string count = " refused: the level would hold more than 10000 ";
+    // The script, its refusal, and the actors and props the level holds after it.
+    const struct { std::string script, refusal; int actors; size_t props; } cases[] = {
+        {"SpawnActor(0, 1, 0, 1, string.rep('x', 2^20 + 1))", "SpawnActor" + text, 1, 2},
+        {"InsertActor(0, 1, 0, 1, string.rep('x', " + fill + ")) InsertActor(0, 1, 0, 1, '')"
+         "InsertActor(0, 1, 0, 1, 'x')", "InsertActor" + text, 3, 2},
+        {"for i = 1, 1e6 do SpawnActor(0, 1, 0, 1, '') end", "SpawnActor" + count + "actors", 10000, 2},
+        {"for i = 1, 1e6 do SpawnProp(1, 1, 0, 1) end", "SpawnProp" + count + "props", 10000, 10000},
+    };
+    for (const auto& c : cases) {
+        dir.Write("Log.txt", "");
+        Run(c.script);
+        const std::string log = LogText();
+        const std::string end = "]:1: " + c.refusal + " (script of trigger \"test\")\r\n";
+        EXPECT_EQ(log.find("Windows Time! Lua Runtime Error: [string \""), 0u) << log;
+        EXPECT_EQ(log.find(end), log.size() - end.size()) << log;
+        EXPECT_EQ(actors.ActorCount(), c.actors) << c.script;
+        EXPECT_EQ(scene.GetProps().size(), c.props) << c.script;
+    }
 }
 
 TEST_F(ScriptFunctionsFixture, PropAndWeaponFunctions)

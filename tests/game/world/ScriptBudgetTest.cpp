@@ -1,4 +1,5 @@
 #include "game/world/ScriptBudget.h"
+#include "game/world/ScriptFunctions.h"
 #include "game/world/ScriptManager.h"
 #include "game/world/ScriptWatch.h"
 #include "game/world/ScriptWorld.h"
@@ -178,8 +179,9 @@ TEST_F(ScriptBudgetTest, MemoryPastTheLimitIsRefusedDuringARun)
         trigger.RunScript(-1);
         const std::string log = dir.Read("Log.txt");
         EXPECT_EQ(log.find("Windows Time! Lua Runtime Error: "), c.refusal ? 0 : std::string::npos) << c.script;
-        if (c.refusal)
+        if (c.refusal) {
             EXPECT_NE(log.find(c.refusal), std::string::npos) << c.script << "\n" << log;
+        }
         EXPECT_FALSE(trigger.broken) << c.script;
         EXPECT_EQ(lua_gettop(trigger.luaState), 0) << c.script;
     }
@@ -284,8 +286,9 @@ TEST_F(ScriptBudgetTest, MessageHandlersAreCountedOrRefused)
     ScratchDir dir;
     for (const auto& c : cases) {
         ExpectResult(c.script, c.expected);
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(PlainLuaResult(c.script), c.expected) << c.script; // as Lua's own xpcall
+        }
     }
     EXPECT_EQ(dir.Read("Log.txt"), "");
 }
@@ -424,6 +427,30 @@ TEST_F(ScriptBudgetTest, StopsThatEndOnlyACoroutineStillStopTheRun)
             << stall;
         EXPECT_TRUE(manager.Triggers()[0].broken) << stall;
     }
+}
+
+TEST_F(ScriptBudgetTest, ErrorsOfScriptFunctionsNameTheTriggerOfTheAccountAndNoneElsewhere)
+{
+    // A state made elsewhere (as tests and tools do) has another allocator, and no account.
+    const char* script = "DebugLog(string.rep('x', 2^20 + 1))";
+    const std::string refused = std::string("[string \"") + script +
+                                "\"]:1: DebugLog refused: the text is longer than 1048576 bytes (script of trigger ";
+    lua_State* plain = luaL_newstate();
+    lua_State* counted = ScriptBudget::NewState("gate");
+    const struct { lua_State* state; std::string message; } cases[] = {
+        {plain, refused + "\"\")"},
+        {counted, refused + "\"gate\")"},
+    };
+    for (const auto& c : cases) {
+        luaL_openlibs(c.state);
+        lua_pushcfunction(c.state, Lua_DebugLog);
+        lua_setglobal(c.state, "DebugLog");
+        ASSERT_EQ(luaL_loadstring(c.state, script), LUA_OK);
+        ASSERT_EQ(lua_pcall(c.state, 0, 0, 0), LUA_ERRRUN);
+        EXPECT_EQ(std::string(lua_tostring(c.state, -1)), c.message);
+    }
+    lua_close(plain);
+    ScriptBudget::Close(counted);
 }
 
 TEST_F(ScriptBudgetTest, WhatNoCountStopsEndsTheGameAfterTheGrace)

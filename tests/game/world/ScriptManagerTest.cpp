@@ -1,8 +1,10 @@
+#include "game/world/GameProgress.h"
 #include "game/world/ScriptBudget.h"
 #include "game/world/ScriptManager.h"
 #include "game/world/ScriptWatch.h"
 #include "game/world/ScriptWorld.h"
 #include "game/world/Trigger.h"
+#include "tests/support/FakeWeapons.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptFixture.h"
 
@@ -12,6 +14,8 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,39 @@ int Count(const std::string& text, const std::string& what)
 }
 
 const char* countRuns = "runs = (runs or 0) + 1";
+
+// What the script functions refuse past the text limit, as the log's line ends.
+std::string Refusal(const std::string& function, const std::string& what)
+{
+    return "]:1: " + function + " refused: " + what + " " + std::to_string(SCRIPT_TEXT_LIMIT) +
+           " bytes (script of trigger \"flood\")\r\n";
+}
+
+// Pops every queued command: the bytes of their names and arguments together.
+size_t PopAll(ScriptManager& manager)
+{
+    size_t bytes = 0;
+    for (ScriptCommand c = manager.PopCommand(); !c.command.empty(); c = manager.PopCommand())
+        bytes += c.command.size() + c.argument.size();
+    return bytes;
+}
+
+// A weapons object whose effects find no memory for their copies.
+class FailingWeapons : public FakeWeapons {
+public:
+    explicit FailingWeapons(bool tooLong) : tooLong(tooLong) {}
+    void CreateExplosion(braxVector, int, int, int) override { _Fail(); }
+    void CreateProjectile(int, int, braxVector, braxVector, int) override { _Fail(); }
+
+private:
+    void _Fail()
+    {
+        if (tooLong)
+            throw std::length_error("basic_string::_M_create");
+        throw std::bad_alloc();
+    }
+    bool tooLong;
+};
 
 class ScriptManagerTest : public ScriptFixture {};
 
@@ -402,5 +439,105 @@ TEST_F(ScriptManagerTest, NumberErrorsAreWrittenWithoutRunningTheCollector)
         EXPECT_EQ(lua_gettop(trigger.luaState), 0);
         ScriptManager owner; // closes the state
         owner.AddTrigger(trigger);
+    }
+}
+
+TEST_F(ScriptManagerTest, TextsPastTheLimitAreRefusedNamingTheTriggerAndTheGameGoesOn)
+{
+    const std::string values = Refusal("SetGlobalValue", "the global values would hold more than");
+    const size_t limit = SCRIPT_TEXT_LIMIT;
+    // What each script leaves at least (and the limit at most) in the values' text and the queue.
+    const struct { const char* script; std::string refusal; size_t values, queued; } cases[] = {
+        {"local s = string.rep('x', 30 * 2^20) for i = 1, 1e6 do SetGlobalValue('k' .. i, s) end", values, 0, 0},
+        {"local s = string.rep('x', 1000) for i = 1, 1e6 do SetGlobalValue('k' .. i, s) end", values, limit - 1010, 0},
+        // "k:" and the value fill the text to the byte; a shorter value always fits, a longer one not.
+        {"SetGlobalValue('k', string.rep('x', 2^20 - 2)) SetGlobalValue('k', string.rep('x', 2^20 - 3))"
+         "SetGlobalValue('k', 'short') SetGlobalValue('k', string.rep('x', 2^20 - 1))", values, 7, 0},
+        {"local s = string.rep('x', 1000) for i = 1, 1e6 do DisplayMessage(s) end",
+         Refusal("DisplayMessage", "the queued commands would hold more than"), 0, limit - 1014},
+        {"OpenLevel(string.rep('x', 2^20 - 9)) SaveGame()", Refusal("SaveGame", "the queued commands would hold more than"),
+         0, limit},
+        {"Cutscene(string.rep('x', 2^20))", Refusal("Cutscene", "the queued commands would hold more than"), 0, 0},
+        {"DebugLog(string.rep('x', 2^20)) DebugLog(string.rep('x', 2^20 + 1))",
+         Refusal("DebugLog", "the text is longer than"), 0, 0},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        ScriptManager manager;
+        manager.AddTrigger(MakeTrigger("flood", c.script, TRIGGER_EVERY_UPDATE));
+        manager.AddTrigger(MakeTrigger("", countRuns, TRIGGER_EVERY_UPDATE));
+        // Twice: what the in-game task carries out of the queue makes room again.
+        for (int frame = 1; frame <= 2; ++frame) {
+            manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+            const std::string log = dir.Read("Log.txt");
+            EXPECT_EQ(Count(log, c.refusal), frame) << c.script;
+            EXPECT_EQ(Count(log, "Lua Runtime Error: "), frame) << c.script;
+            const size_t kept = manager.GetGlobalValuesText().size();
+            EXPECT_GE(kept, c.values) << c.script;
+            EXPECT_LE(kept, limit) << c.script;
+            const size_t queued = PopAll(manager);
+            EXPECT_GE(queued, c.queued) << c.script;
+            EXPECT_LE(queued, limit) << c.script;
+            EXPECT_FALSE(manager.Triggers()[0].broken) << c.script;
+            EXPECT_EQ(lua_gettop(manager.Triggers()[0].luaState), 0) << c.script;
+            EXPECT_EQ(Global(manager.Triggers()[1], "runs"), std::to_string(frame)) << c.script;
+        }
+    }
+}
+
+TEST_F(ScriptManagerTest, GlobalValuesFilledToTheLimitGoIntoASaveThatLoadsBack)
+{
+    ScratchDir dir;
+    ScriptManager manager;
+    manager.AddTrigger(MakeTrigger("flood", "local s = string.rep('x', 1000) for i = 1, 1e6 do SetGlobalValue('k' .. i, s) end",
+                                   TRIGGER_AREA));
+    manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+    GameProgress saved;
+    saved.NewGame();
+    saved.globalValues = manager.GetGlobalValuesText();
+    ASSERT_TRUE(saved.Save());
+
+    GameProgress loaded;
+    ASSERT_EQ(loaded.Load(), GameProgress::LOAD_OK);
+    EXPECT_EQ(loaded.globalValues.size(), saved.globalValues.size());
+    ScriptManager next;
+    next.ParseGlobalValues(loaded.globalValues);
+    EXPECT_EQ(next.GetGlobalValuesText(), saved.globalValues);
+    // The next level's scripts find them as full as they were left: a shorter value makes room, and
+    // a new one fits it to the byte (a ",", "more", ":" and the value).
+    EXPECT_TRUE(next.SetGlobalValue("k1", "1"));
+    const size_t room = SCRIPT_TEXT_LIMIT - next.GetGlobalValuesText().size();
+    EXPECT_FALSE(next.SetGlobalValue("more", std::string(room - 5, 'x')));
+    EXPECT_TRUE(next.SetGlobalValue("more", std::string(room - 6, 'x')));
+    EXPECT_EQ(next.GetGlobalValuesText().size(), SCRIPT_TEXT_LIMIT);
+}
+
+TEST_F(ScriptManagerTest, ACopyThatFindsNoMemoryBecomesALuaError)
+{
+    // The script functions' C++ failures for memory, and what the run leaves: the log and what
+    // the script's own pcall caught.
+    const std::string failed = "]:1: not enough memory (script of trigger \"alloc\")";
+    const std::string logged = "\"]:1: not enough memory (script of trigger \"alloc\")\r\n";
+    const struct { const char* script; std::string logged, caught; } cases[] = {
+        {"CreateExplosion(-1, 0, 0, 0)", "Windows Time! Lua Runtime Error: [string \"CreateExplosion(-1, 0, 0, 0) runs = (runs or ...", "nil"},
+        {"CreateProjectile(1, 5, 0, 0, 0, 0, 0, 1, -1)", "Windows Time! Lua Runtime Error: [string \"CreateProjectile(1, 5, 0, 0, 0, 0, 0, 1, -1) ...", "nil"},
+        {"caught = select(2, pcall(CreateExplosion, -1, 0, 0, 0))", "", "not enough memory (script of trigger \"alloc\")"},
+    };
+    for (bool tooLong : {false, true}) {
+        FailingWeapons weapons(tooLong);
+        scriptWorld.weapons = &weapons;
+        for (const auto& c : cases) {
+            ScratchDir dir;
+            ScriptManager manager;
+            manager.AddTrigger(MakeTrigger("alloc", std::string(c.script) + " runs = (runs or 0) + 1", TRIGGER_EVERY_UPDATE));
+            for (int frame = 1; frame <= 2; ++frame)
+                manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+            const Trigger& trigger = manager.Triggers()[0];
+            const std::string line = c.logged.empty() ? "" : c.logged + logged;
+            EXPECT_EQ(dir.Read("Log.txt"), line + line) << c.script;
+            EXPECT_EQ(Global(trigger, "caught"), c.caught) << c.script;
+            EXPECT_EQ(Global(trigger, "runs"), c.logged.empty() ? "2" : "nil") << c.script;
+            EXPECT_EQ(lua_gettop(trigger.luaState), 0) << c.script;
+        }
     }
 }
