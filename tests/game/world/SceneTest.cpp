@@ -171,8 +171,9 @@ TEST_F(SceneFixture, ActorsOfATypeTheDefinitionsLackRefuseTheLevel)
         ASSERT_TRUE(other.LoadScene(&graphics, "people.braxScene"));
         EXPECT_EQ(other.LoadActors(&graphics, &sounds, &progress, "npcs"), *c.logged == '\0');
         EXPECT_EQ(other.GetActorManager().ActorCount(), c.actors);
-        if (*c.logged)
+        if (*c.logged) {
             EXPECT_NE(std::string::npos, LogText().find(c.logged)) << LogText();
+        }
     }
 }
 
