@@ -95,10 +95,15 @@ class BenchError(Exception):
 
 
 def _run_tool(args, timeout=10, env=None, check=True):
-    """Runs a helper program and returns its stdout as text."""
+    """Runs a helper program and returns its stdout as text. Like the programs and the X server
+    it talks to, it runs in a session of its own: where the scheduler shares the processors out
+    by session (Linux's autogroups), it then gets a share of its own instead of a part of the
+    test runner's, which ctest, every test's Python and every other tool share. The timeouts
+    catch a tool that hangs: on two busy cores, one end-to-end test at a time, the slowest
+    xdotool call took half a second and the slowest screenshot four and a half."""
     try:
         result = subprocess.run(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=timeout, env=env)
+                                stderr=subprocess.PIPE, timeout=timeout, env=env, start_new_session=True)
     except subprocess.TimeoutExpired:
         raise BenchError("%s took longer than %s s" % (" ".join(args), timeout))
     if check and result.returncode != 0:
@@ -647,13 +652,13 @@ class Bench:
         """The whole screen as an Image (also written to save_as, a .png path, when given)."""
         data = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"],
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              timeout=20)
+                              timeout=20, start_new_session=True)
         if data.returncode != 0:
             raise BenchError("import failed: " + data.stderr.decode(errors="replace"))
         image = Image.from_ppm(data.stdout)
         if save_as:
             subprocess.run(["convert", "ppm:-", save_as], input=data.stdout, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=20, check=True)
+                           stderr=subprocess.DEVNULL, timeout=20, check=True, start_new_session=True)
         return image
 
     def read_audio(self):

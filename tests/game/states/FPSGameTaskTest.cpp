@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -624,6 +625,8 @@ protected:
         ASSERT_TRUE(BuildContent(ZINDREL_CONTENT_DIR, dir.Path(), error, summary)) << error.Text();
         dir.Write("config.ini", "screen_windowed 1\r\ngraphics_renderer_s software\r\n");
         app = std::make_unique<Application>();
+        // The program seeds its random numbers from the clock: here every run plays the same.
+        std::srand(1);
         ASSERT_NE(app->context.graphics, nullptr);
         if (drawOn)
             app->context.graphics = drawOn;
@@ -931,14 +934,24 @@ TEST_F(InGameCampaign, TheEngineerOpensTheCoreRoomsDoorAndWalkingUpToTheCoreEnds
     };
     EXPECT_LT(walk(doorAt.x - 3, doorAt.z, 0), doorAt.x - 1) << "the locked door let the player through";
 
+    // A machine beyond the door may have shot at the player during the walk, as the game's random
+    // numbers had it: the shot and its trail are still in flight. Frames without time move and
+    // age no particle and leave no puffs: after one that lets in the puffs the walk queued, the
+    // particles alive stay as they are through the conversation, and those alive after it that
+    // were not are the flash's.
+    app->RunFrame();
+    const ParticleManager& particles = Game()->GetScene()->GetParticleManager();
+    ASSERT_EQ(particles.QueuedCount(), 0);
+    std::vector<bool> before(ParticleManager::MAX_PARTICLES);
+    for (int slot = 0; slot < ParticleManager::MAX_PARTICLES; ++slot)
+        before[static_cast<size_t>(slot)] = particles.GetParticle(slot).alive;
     EXPECT_EQ(TalkToTheSpeaker(), 10);
     EXPECT_EQ(Game()->GetScene()->GetScriptManager().GetGlobalValue("coreOpen"), "1");
     app->RunFrame();
     int flashes = 0;
-    const ParticleManager& particles = Game()->GetScene()->GetParticleManager();
     for (int slot = 0; slot < ParticleManager::MAX_PARTICLES; ++slot) {
         const Particle& particle = particles.GetParticle(slot);
-        if (!particle.alive)
+        if (!particle.alive || before[static_cast<size_t>(slot)])
             continue;
         ++flashes;
         EXPECT_LT(std::hypot(particle.position.x - doorAt.x, particle.position.z - doorAt.z), 1.0f)
