@@ -28,6 +28,11 @@ suite() { # name, build dir, more ctest options
   fi
   passed=$((passed + total - fails))
   failed=$((failed + fails))
+  # With a repeat, a failed try is shown as it happens: the tries that failed beyond the tests that
+  # failed in the end are tests that passed only when run again.
+  local tries
+  tries=$(grep -cE 'Test +#[0-9]+: .*\*\*\*' "$log" || true)
+  [ "$tries" -le "$fails" ] || echo "$name: $((tries - fails)) failed tries of tests run again"
   rm -f "$log"
 }
 run_suite() { phase "$1 suite" suite "$@"; }
