@@ -31,7 +31,7 @@ suite() { # name, build dir, more ctest options
   # With a repeat, a failed try is shown as it happens: the tries that failed beyond the tests that
   # failed in the end are tests that passed only when run again.
   local tries
-  tries=$(grep -cE 'Test +#[0-9]+: .*\*\*\*' "$log" || true)
+  tries=$(grep -cE 'Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception|Not Run)' "$log" || true)
   [ "$tries" -le "$fails" ] || echo "$name: $((tries - fails)) failed tries of tests run again"
   rm -f "$log"
 }
