@@ -82,18 +82,19 @@ braxVector ScriptManager::GetTriggerPosition(const std::string& name) const
     return first ? first->position : braxVector(0, 1, 0, 1);
 }
 
-std::pair<std::string, std::string>* ScriptManager::_FindGlobalValue(std::string_view name)
+size_t ScriptManager::_FindGlobalValue(std::string_view name) const
 {
-    for (auto& entry : globalValues) {
-        if (entry.first == name)
-            return &entry;
+    for (size_t i = 0; i < globalValues.size(); ++i) {
+        if (globalValues[i].first == name)
+            return i;
     }
-    return nullptr;
+    return globalValues.size();
 }
 
 bool ScriptManager::SetGlobalValue(std::string_view name, std::string_view value)
 {
-    auto* entry = _FindGlobalValue(name);
+    const size_t found = _FindGlobalValue(name);
+    auto* entry = found < globalValues.size() ? &globalValues[found] : nullptr;
     const size_t bytes = entry ? globalValueBytes - entry->second.size() + value.size()
                                : globalValueBytes + name.size() + value.size() + 2;
     // A value made no longer always fits, also when a save's values held more.
@@ -110,11 +111,8 @@ bool ScriptManager::SetGlobalValue(std::string_view name, std::string_view value
 const std::string& ScriptManager::GetGlobalValue(std::string_view name) const
 {
     static const std::string unset = "0";
-    for (const auto& entry : globalValues) {
-        if (entry.first == name)
-            return entry.second;
-    }
-    return unset;
+    const size_t found = _FindGlobalValue(name);
+    return found < globalValues.size() ? globalValues[found].second : unset;
 }
 
 std::string ScriptManager::GetGlobalValuesText() const

@@ -67,7 +67,8 @@ public:
 
 private:
     void _Run(Trigger& trigger, int32_t actorIndex);
-    std::pair<std::string, std::string>* _FindGlobalValue(std::string_view name);
+    // The index of the value of that name; the list's size when there is none.
+    size_t _FindGlobalValue(std::string_view name) const;
 
     std::vector<Trigger> triggers;
     std::vector<std::pair<std::string, std::string>> globalValues;
