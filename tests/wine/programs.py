@@ -19,6 +19,7 @@ PROGRAMS = {
     "window_tests": ("ZINDREL_WINDOW_TESTS_EXE", "tests/windows/window_tests.exe"),
     "software_checks": ("ZINDREL_SOFTWARE_CHECKS_EXE", "tests/windows/software_checks.exe"),
     "d3d11_tests": ("ZINDREL_D3D11_TESTS_EXE", "tests/windows/d3d11_tests.exe"),
+    "hold_file": ("ZINDREL_HOLD_FILE_EXE", "tests/windows/hold_file.exe"),
 }
 
 

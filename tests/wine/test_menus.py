@@ -7,6 +7,7 @@ bright column of the frame atlas.
 """
 
 import os
+import re
 import signal
 import struct
 import threading
@@ -15,8 +16,10 @@ import unittest
 
 from bench import Bench, wait_until
 from programs import REPO, program
+from savefile import make_save, parse_save
 
 CONFIG = b"screen_windowed 1\r\ngraphics_renderer_s software\r\n"
+SAVE = "Save/save_0.Save"
 
 
 def media_dir():
@@ -231,6 +234,56 @@ class MenuTest(GameOnTheBench, unittest.TestCase):
         time.sleep(0.5)
         self.assertEqual(self.selected_button(window), 1)
         self.assertEqual(run.read_file("Save/save_0.Save"), outdated)
+        window.close()
+        self.assertEqual(run.wait(), 0)
+
+    def continue_is_refused(self, run, window):
+        """CONTINUE with a save that cannot be read: the log says why, and the menu stays."""
+        self.wait_for_menu(window)
+        self.step_to(window, "Down", 1)
+        window.key("Return")
+        line = re.compile(rb'Unable to read file: "Save\\save_0\.Save" \(([^()\r\n]+)\)\r?\n')
+        logged = wait_until(lambda: line.search(run.read_log() or b""), timeout=10)
+        self.assertTrue(logged, "no read failure in the log:\n%s" % (run.read_log() or b"").decode(errors="replace"))
+        time.sleep(0.5)
+        self.assertEqual(self.selected_button(window), 1)
+        return logged.group(1).decode()
+
+    def test_continue_with_a_save_another_program_holds_stays_in_the_menu_until_it_lets_go(self):
+        saved = make_save("Media\\zindrel_0.braxScene", health=57, position=(5.0, 1.0, 7.0), yaw=1.5)
+        run, window = self.start(files={SAVE: saved})
+        holder = self.bench.run(program("hold_file"), args=["Z:" + run.path(SAVE).replace("/", "\\")])
+        self.addCleanup(holder.kill)
+        wait_until(lambda: "held" in holder.stdout() or not holder.running(), timeout=30)
+        self.assertIn("held", holder.stdout(), "the save was not held: " + holder.stderr())
+
+        self.assertEqual(self.continue_is_refused(run, window), "Permission denied")
+        self.assertEqual(run.read_file(SAVE), saved)
+
+        # The holder's handle closes with its process: the same CONTINUE now loads the save, and
+        # the level's entry saves the player where the save had them.
+        holder.kill()
+        window.key("Return")
+
+        def entry_save():
+            data = run.read_file(SAVE)
+            try:
+                return data != saved and parse_save(data)
+            except struct.error:
+                return None
+        entered = wait_until(entry_save, timeout=90, interval=0.2)
+        self.assertTrue(entered, "CONTINUE did not enter the saved level")
+        self.assertEqual((entered["scene"], entered["health"], entered["position"]),
+                         ("Media\\zindrel_0.braxScene", 57, (5.0, 1.0, 7.0)))
+        self.assertEqual(run.read_log().count(b"Unable to read file"), 1)
+        window.close()
+        self.assertEqual(run.wait(), 0)
+
+    def test_continue_with_a_folder_for_the_save_stays_in_the_menu(self):
+        run, window = self.start()
+        os.makedirs(run.path(SAVE))
+        self.continue_is_refused(run, window)
+        self.assertTrue(os.path.isdir(run.path(SAVE)))
         window.close()
         self.assertEqual(run.wait(), 0)
 

@@ -22,6 +22,7 @@ import unittest
 
 from bench import Bench, wait_until
 from programs import REPO, contentbuilder, program
+from savefile import parse_save
 from test_menus import CONFIG, MainMenuDriver
 
 SAVE = "Save/save_0.Save"
@@ -92,21 +93,6 @@ SCRIPTS = {
     "zindrel_0/exit.lua": 'OpenLevel("zindrel_1,start")\n',
     "zindrel_1/trap.lua": "SetActorHealth(PlayerActorId, 0)\nSaveGame()\n",
 }
-
-
-def parse_save(data):
-    """The fields of a save file up to the ammunition (the file's own order)."""
-    offset = 8
-    (length,) = struct.unpack_from("<I", data, offset)
-    offset += 4
-    scene = data[offset:offset + length - 1].decode("latin-1")
-    offset += length
-    health, x, y, z, pitch, yaw, difficulty, owned_count = struct.unpack_from("<i6fi", data, offset)
-    offset += 32
-    owned = [byte > 0 for byte in data[offset:offset + owned_count]]
-    offset += owned_count
-    (current,) = struct.unpack_from("<i", data, offset)
-    return {"scene": scene, "health": health, "position": (x, y, z), "owned": owned, "weapon": current}
 
 
 def build_media(target, level_texts, scripts):

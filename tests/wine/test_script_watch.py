@@ -18,8 +18,9 @@ import unittest
 
 from bench import wait_until
 from programs import REPO
+from savefile import parse_save
 from test_menus import CONFIG
-from test_progress import SAVE, ChangedCampaign, parse_save
+from test_progress import SAVE, ChangedCampaign
 from test_sound import peak_kib
 
 HELD = "string.rep('a', 3000):find('.-.-.-.-.-b')\n"
