@@ -1,6 +1,7 @@
 #include "engine/BinaryReader.h"
 #include "engine/Helpers.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -13,18 +14,42 @@ BinaryReader::BinaryReader(const void* data_, size_t size_)
 
 BinaryReader::BinaryReader(const std::vector<uint8_t>& bytes) : BinaryReader(bytes.data(), bytes.size()) {}
 
-bool BinaryReader::LoadFile(const std::string& path, std::vector<uint8_t>& out)
+namespace {
+
+BinaryReader::LoadResult Unreadable(int error, std::string* reason)
+{
+    if (reason)
+        *reason = std::strerror(error ? error : EIO);
+    return BinaryReader::LoadResult::UNREADABLE;
+}
+
+} // namespace
+
+BinaryReader::LoadResult BinaryReader::LoadFile(const std::string& path, std::vector<uint8_t>& out,
+                                                std::string* reason)
 {
     out.clear();
+    errno = 0;
     FILE* file = std::fopen(NativePath(path).c_str(), "rb");
-    if (!file)
-        return false;
+    if (!file) {
+        // Only "no such file" means there is none; anything else is a file the game may not read.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return LoadResult::MISSING;
+        return Unreadable(errno, reason);
+    }
     uint8_t block[65536];
     size_t got;
     while ((got = std::fread(block, 1, sizeof block, file)) > 0)
         out.insert(out.end(), block, block + got);
+    // A read that stopped short of the end is not the file.
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
     std::fclose(file);
-    return true;
+    if (failed) {
+        out.clear();
+        return Unreadable(error, reason);
+    }
+    return LoadResult::LOADED;
 }
 
 bool BinaryReader::Fits(uint64_t count, uint64_t elementSize) const

@@ -13,8 +13,12 @@ public:
     BinaryReader(const void* data, size_t size);
     explicit BinaryReader(const std::vector<uint8_t>& bytes);
 
-    // Reads a whole file (the path goes through NativePath); false when it can't be opened.
-    static bool LoadFile(const std::string& path, std::vector<uint8_t>& out);
+    enum class LoadResult { LOADED, MISSING, UNREADABLE };
+    // Reads a whole file (the path goes through NativePath). A file that is not there is MISSING;
+    // one that is there but cannot be opened or read to its end (held by another program, access
+    // denied, a directory, a read error part-way) is UNREADABLE, with the C runtime's reason, and
+    // out is left empty. Scoped, so that no caller takes the result for a success flag.
+    static LoadResult LoadFile(const std::string& path, std::vector<uint8_t>& out, std::string* reason = nullptr);
 
     bool Ok() const { return !failed; }
     void Fail() { failed = true; }

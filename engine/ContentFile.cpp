@@ -6,7 +6,7 @@ namespace braxGame {
 
 bool LoadContentFile(const std::string& path, uint32_t magic, const std::string& kind, std::vector<uint8_t>& bytes)
 {
-    if (!BinaryReader::LoadFile(path, bytes)) {
+    if (BinaryReader::LoadFile(path, bytes) != BinaryReader::LoadResult::LOADED) {
         Log("Unable to open file: \"" + path + "\"");
         return false;
     }

@@ -183,12 +183,19 @@ void FPSGameTask::_LoadGame()
     if (_LevelChangeBlocked())
         return;
     // A foreign or damaged save is kept: the first level of a new game would overwrite it at its
-    // entry. The log says why, and the main menu follows.
-    if (context->progress.Load() == GameProgress::LOAD_REFUSED) {
+    // entry. The log says why, and the main menu follows. One that cannot be read now may be read
+    // in a moment: the death menu stays for another try.
+    switch (context->progress.Load()) {
+    case GameProgress::LOAD_UNREADABLE:
+        return;
+    case GameProgress::LOAD_REFUSED:
         RequestTask(TASK_MAINMENU);
         return;
+    case GameProgress::LOAD_OK:
+    case GameProgress::LOAD_MISSING:
+        RequestTask(TASK_LOADING);
+        return;
     }
-    RequestTask(TASK_LOADING);
 }
 
 void FPSGameTask::_RestorePlayer()

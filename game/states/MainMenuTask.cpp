@@ -91,9 +91,10 @@ bool MainMenuTask::HandleInput(float, Input* input)
     else if (hardButton->activated)
         _StartNewGame(GameProgress::HARDEST_DIFFICULTY);
     else if (continueButton->activated) {
-        // Only a usable save continues: a foreign or damaged one would be overwritten by the first
-        // level's save of a new game, so the menu stays and the log says why.
-        if (context->progress.Load() != GameProgress::LOAD_REFUSED) {
+        // Only a usable save, or none, continues: a foreign, damaged or unreadable one would be
+        // overwritten by the first level's save of a new game, so the menu stays and the log says why.
+        const GameProgress::LoadResult loaded = context->progress.Load();
+        if (loaded == GameProgress::LOAD_OK || loaded == GameProgress::LOAD_MISSING) {
             tasks->requestedId = TASK_LOADING;
             tasks->pending = 1;
         }

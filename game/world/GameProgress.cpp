@@ -177,7 +177,13 @@ GameProgress::LoadResult GameProgress::Load()
 {
     const std::string path = SavePath();
     std::vector<uint8_t> bytes;
-    if (!BinaryReader::LoadFile(path, bytes)) {
+    std::string reason;
+    const BinaryReader::LoadResult read = BinaryReader::LoadFile(path, bytes, &reason);
+    if (read == BinaryReader::LoadResult::UNREADABLE) {
+        Log("Unable to read file: \"" + path + "\" (" + reason + ")");
+        return LOAD_UNREADABLE;
+    }
+    if (read == BinaryReader::LoadResult::MISSING) {
         Log("Unable to open file: \"" + path + "\"");
         NewGame();
         return LOAD_MISSING;

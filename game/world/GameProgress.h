@@ -27,11 +27,13 @@ public:
     // Writes Save\save_0.Save through a temporary file, so a failed save never destroys the
     // previous one; false (and a log line) when it could not be written.
     bool Save();
-    enum LoadResult { LOAD_OK, LOAD_MISSING, LOAD_REFUSED };
+    enum LoadResult { LOAD_OK, LOAD_MISSING, LOAD_REFUSED, LOAD_UNREADABLE };
     // Reads Save\save_0.Save. A missing, foreign, outdated or damaged file is logged and leaves the
     // record of a new game; a half-read file never reaches the record. A player no game can hold
     // is refused the same way: health above the actors' limit, a pose that is not a number or is
-    // out of reach, a difficulty the menu does not offer.
+    // out of reach, a difficulty the menu does not offer. A file that is there but cannot be read
+    // (held by another program, access denied, a read error) is logged with the reason and leaves
+    // the record as it was: the player's progress is still in the file, to be tried again.
     LoadResult Load();
 
     std::string sceneFile;

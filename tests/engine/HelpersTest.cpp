@@ -107,6 +107,31 @@ TEST(BinaryReader, LittleEndianAndStickyFailure)
     EXPECT_FALSE(BinaryReader(out.Data()).Fits(0x40000000u, 16)); // no overflow in the size test
 }
 
+// Only a file that is not there is missing; one that is there but cannot be read says why.
+TEST(BinaryReader, LoadFileTellsAMissingFileFromAnUnreadableOne)
+{
+    ScratchDir dir;
+    dir.Write("file.bin", std::string("\x01\x00\x02", 3));
+    std::filesystem::create_directory("folder.bin");
+    const struct {
+        const char* path;
+        BinaryReader::LoadResult result;
+        size_t size;
+    } cases[] = {
+        {"file.bin", BinaryReader::LoadResult::LOADED, 3},
+        {"none.bin", BinaryReader::LoadResult::MISSING, 0},
+        {"no_such_dir\\none.bin", BinaryReader::LoadResult::MISSING, 0},
+        {"folder.bin", BinaryReader::LoadResult::UNREADABLE, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = {9};
+        std::string reason;
+        EXPECT_EQ(BinaryReader::LoadFile(c.path, bytes, &reason), c.result) << c.path;
+        EXPECT_EQ(bytes.size(), c.size) << c.path;
+        EXPECT_EQ(reason.empty(), c.result != BinaryReader::LoadResult::UNREADABLE) << c.path << ": " << reason;
+    }
+}
+
 TEST(BinaryWriter, SaveFileReplacesInOneStep)
 {
     ScratchDir dir;
@@ -117,7 +142,7 @@ TEST(BinaryWriter, SaveFileReplacesInOneStep)
     second.String8("second");
     ASSERT_TRUE(second.SaveFile("replace_test.bin"));
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(BinaryReader::LoadFile("replace_test.bin", bytes));
+    ASSERT_EQ(BinaryReader::LoadFile("replace_test.bin", bytes), BinaryReader::LoadResult::LOADED);
     BinaryReader in(bytes);
     EXPECT_EQ(ReadString8(in), "second");
     EXPECT_FALSE(second.SaveFile("no_such_dir/x.bin"));

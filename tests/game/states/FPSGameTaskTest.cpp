@@ -582,6 +582,34 @@ TEST_F(InGame, ContinueAfterDeathWithARefusedSaveKeepsTheFile)
     EXPECT_EQ(SaveFile(), outdated);
 }
 
+// A save that is there but cannot be read (here a folder in its place) may be readable in a moment:
+// the death menu stays for another try, the record and the file as they were.
+TEST_F(InGame, ContinueAfterDeathWithAnUnreadableSaveStaysForAnotherTry)
+{
+    Start();
+    const fs::path save = fs::path(dir.Path()) / "Save" / "save_0.Save";
+    const fs::path away = save.string() + ".away";
+    fs::rename(save, away);
+    fs::create_directory(save);
+    Player()->health = 0;
+    Frame();
+    ASSERT_TRUE(task->IsDead());
+    Tap(KEY_ENTER); // Continue
+    EXPECT_TRUE(InLog("Unable to read file: \"Save\\save_0.Save\" ("));
+    EXPECT_FALSE(Tasks()->pending);
+    EXPECT_TRUE(task->IsDead());
+    EXPECT_TRUE(task->MenuShown());
+    EXPECT_EQ(context->progress.sceneFile, "Media\\test.braxScene");
+    EXPECT_FALSE(context->progress.newGame);
+    EXPECT_TRUE(fs::is_directory(save));
+
+    fs::remove(save);
+    fs::rename(away, save);
+    Tap(KEY_ENTER); // Continue again
+    EXPECT_TRUE(Requested(TASK_LOADING));
+    EXPECT_TRUE(context->progress.poseSaved);
+}
+
 // The title track is remembered as an index and a sound: both go when the level releases every
 // sound, so a later sound made at the same place is never taken for it.
 TEST_F(InGame, ReleasingTheSoundsForgetsTheTitleTrack)

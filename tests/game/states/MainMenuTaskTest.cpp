@@ -86,6 +86,26 @@ TEST(MainMenu, ContinueLoadsAUsableSaveAndStaysOnARefusedOne)
         EXPECT_NE(f.dir.Read("Log.txt").find("Save file is too old: \"Save\\save_0.Save\""), std::string::npos);
         EXPECT_EQ(f.dir.Read("Save/save_0.Save").size(), 8u); // untouched
     }
+    {
+        MainMenuFixture f; // a save that cannot be read now (a folder in its place), then can
+        std::filesystem::create_directories("Save/save_0.Save");
+        f.Start();
+        f.Tap(KEY_DOWN);
+        f.Tap(KEY_ENTER);
+        EXPECT_FALSE(f.Tasks()->pending);
+        EXPECT_NE(f.dir.Read("Log.txt").find("Unable to read file: \"Save\\save_0.Save\" ("), std::string::npos);
+        EXPECT_TRUE(std::filesystem::is_directory("Save/save_0.Save"));
+
+        std::filesystem::remove("Save/save_0.Save");
+        GameProgress saved;
+        saved.NewGame();
+        saved.difficulty = 1.0f;
+        ASSERT_TRUE(saved.Save());
+        f.Tap(KEY_ENTER);
+        EXPECT_EQ(f.Tasks()->requestedId, TASK_LOADING);
+        EXPECT_TRUE(f.Tasks()->pending);
+        EXPECT_TRUE(f.context.progress.poseSaved);
+    }
 }
 
 TEST(MainMenu, KeepsTheTitleTrackItMadeAndMakesItAgainWhenReleased)

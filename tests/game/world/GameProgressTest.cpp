@@ -211,6 +211,29 @@ TEST(GameProgress, MissingFileStartsANewGame)
     EXPECT_NE(dir.Read("Log.txt").find("Unable to open file: \"Save\\save_0.Save\""), std::string::npos);
 }
 
+// A save that is there but cannot be read is not "no save": the record keeps what it held, the file
+// stays, and once it can be read it loads.
+TEST(GameProgress, AnUnreadableSaveLeavesTheRecordAndTheFile)
+{
+    ScratchDir dir;
+    std::filesystem::create_directories("Save/save_0.Save/inside");
+    GameProgress p = SampleProgress();
+    EXPECT_EQ(p.Load(), GameProgress::LOAD_UNREADABLE);
+    EXPECT_EQ(p.sceneFile, "Media\\zindrel_1.braxScene");
+    EXPECT_EQ(p.health, 73);
+    const std::string log = dir.Read("Log.txt");
+    EXPECT_NE(log.find("Unable to read file: \"Save\\save_0.Save\" ("), std::string::npos) << log;
+    EXPECT_EQ(log.find("Unable to open file"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::is_directory("Save/save_0.Save/inside"));
+
+    std::filesystem::remove_all("Save/save_0.Save");
+    ASSERT_TRUE(SampleProgress().Save());
+    GameProgress again;
+    again.NewGame();
+    EXPECT_EQ(again.Load(), GameProgress::LOAD_OK);
+    EXPECT_EQ(again.health, 73);
+}
+
 TEST(GameProgress, AFailedSaveKeepsThePreviousFile)
 {
     ScratchDir dir;

@@ -512,6 +512,52 @@ TEST_F(ScriptManagerTest, GlobalValuesFilledToTheLimitGoIntoASaveThatLoadsBack)
     EXPECT_EQ(next.GetGlobalValuesText().size(), SCRIPT_TEXT_LIMIT);
 }
 
+TEST_F(ScriptManagerTest, ValuesLoadedPastTheLimitMayBeMadeNoLongerUntilTheyFitAgain)
+{
+    ScratchDir dir;
+    // Two values of this length hold more than the limit, as an older game's save may.
+    const size_t big = SCRIPT_TEXT_LIMIT * 3 / 5;
+    ScriptManager manager;
+    manager.ParseGlobalValues("a:" + std::string(big, 'x') + ",b:" + std::string(big, 'x'));
+    ASSERT_GT(manager.GetGlobalValuesText().size(), SCRIPT_TEXT_LIMIT);
+    // Values set in turn, by the game or by a script, each of its own letter, and whether it is taken.
+    const struct { bool script; const char* name; size_t length; bool taken; } steps[] = {
+        {false, "a", big, true}, // as long as before
+        {true, "b", big, true},
+        {false, "a", big - 1, true}, // shorter
+        {true, "b", big - 1, true},
+        {false, "a", big, false}, // longer, while the values still hold more than the limit
+        {true, "b", big, false},
+        {false, "c", 0, false}, // a new name
+        {true, "b", 1, true},   // now they fit again
+        {false, "c", 0, true},
+        {false, "a", big, true},
+    };
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+        const auto& s = steps[i];
+        const char letter = char('a' + i);
+        const std::string value(s.length, letter);
+        const std::string before = manager.GetGlobalValue(s.name);
+        bool taken;
+        if (s.script) {
+            const std::string script = std::string("taken = tostring(pcall(SetGlobalValue, '") + s.name +
+                                       "', string.rep('" + letter + "', " + std::to_string(s.length) + ")))";
+            manager.AddTrigger(MakeTrigger("set", script, TRIGGER_AREA));
+            manager.UpdateAreaTriggers(braxVector(0, 0, 0, 1), braxVector(0, 0, 1, 0));
+            taken = Global(manager.Triggers().back(), "taken") == "true";
+        } else {
+            taken = manager.SetGlobalValue(s.name, value);
+        }
+        // Compared whole, but not printed: a value may be over half a megabyte.
+        const std::string& after = manager.GetGlobalValue(s.name);
+        EXPECT_EQ(taken, s.taken) << "step " << i;
+        EXPECT_TRUE(after == (s.taken ? value : before)) << "step " << i << ": " << after.size() << " bytes";
+    }
+    const std::string text = manager.GetGlobalValuesText();
+    EXPECT_TRUE(text == "a:" + std::string(big, 'j') + ",b:h,c:") << text.size() << " bytes";
+    EXPECT_EQ(dir.Read("Log.txt"), "");
+}
+
 TEST_F(ScriptManagerTest, ACopyThatFindsNoMemoryBecomesALuaError)
 {
     // The script functions' C++ failures for memory, and what the run leaves: the log and what

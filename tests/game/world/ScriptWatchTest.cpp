@@ -39,3 +39,22 @@ TEST(ScriptWatchTest, RunsThatEndInTimeAreNotNamed)
     EXPECT_EQ(dir.Read("Log.txt"), "");
     EXPECT_FALSE(overtime.load());
 }
+
+TEST(ScriptWatchTest, EachRunIsMeasuredAlone)
+{
+    ScratchDir dir;
+    // The short grace has the watch look every 10 milliseconds, so it counts most of each run.
+    ScriptWatch watch(std::chrono::milliseconds(400), std::chrono::milliseconds(40));
+    const std::string name = "often";
+    std::atomic<bool> overtime{false};
+    // Each run sleeps a twentieth of the patience; together they hold it five times over. Were their
+    // times added up, one would be named within the first forty or so: no run begins after that, so
+    // the grace never runs out and the watch does not end the test program.
+    for (int run = 0; run < 100 && !overtime.load(); ++run) {
+        watch.Begin(name, overtime);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        watch.End();
+    }
+    EXPECT_EQ(dir.Read("Log.txt"), "");
+    EXPECT_FALSE(overtime.load());
+}

@@ -35,7 +35,7 @@ namespace {
 std::vector<uint8_t> Load(const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(BinaryReader::LoadFile(path, bytes)) << path;
+    EXPECT_EQ(BinaryReader::LoadFile(path, bytes), BinaryReader::LoadResult::LOADED) << path;
     return bytes;
 }
 
