@@ -7,7 +7,6 @@ bright column of the frame atlas.
 """
 
 import os
-import re
 import signal
 import struct
 import threading
@@ -238,16 +237,15 @@ class MenuTest(GameOnTheBench, unittest.TestCase):
         self.assertEqual(run.wait(), 0)
 
     def continue_is_refused(self, run, window):
-        """CONTINUE with a save that cannot be read: the log says why, and the menu stays."""
+        """CONTINUE with a save the game may not read: the log says why, and the menu stays."""
         self.wait_for_menu(window)
         self.step_to(window, "Down", 1)
         window.key("Return")
-        line = re.compile(rb'Unable to read file: "Save\\save_0\.Save" \(([^()\r\n]+)\)\r?\n')
-        logged = wait_until(lambda: line.search(run.read_log() or b""), timeout=10)
+        line = b'Unable to read file: "Save\\save_0.Save" (Permission denied)\r\n'
+        logged = wait_until(lambda: line in (run.read_log() or b""), timeout=10)
         self.assertTrue(logged, "no read failure in the log:\n%s" % (run.read_log() or b"").decode(errors="replace"))
         time.sleep(0.5)
         self.assertEqual(self.selected_button(window), 1)
-        return logged.group(1).decode()
 
     def test_continue_with_a_save_another_program_holds_stays_in_the_menu_until_it_lets_go(self):
         saved = make_save("Media\\zindrel_0.braxScene", health=57, position=(5.0, 1.0, 7.0), yaw=1.5)
@@ -257,7 +255,7 @@ class MenuTest(GameOnTheBench, unittest.TestCase):
         wait_until(lambda: "held" in holder.stdout() or not holder.running(), timeout=30)
         self.assertIn("held", holder.stdout(), "the save was not held: " + holder.stderr())
 
-        self.assertEqual(self.continue_is_refused(run, window), "Permission denied")
+        self.continue_is_refused(run, window)
         self.assertEqual(run.read_file(SAVE), saved)
 
         # The holder's handle closes with its process: the same CONTINUE now loads the save, and
