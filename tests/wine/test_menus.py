@@ -259,11 +259,17 @@ class MenuTest(GameOnTheBench, unittest.TestCase):
         self.assertEqual(run.read_file(SAVE), saved)
 
         # The holder's handle closes with its process: the same CONTINUE now loads the save, and
-        # the level's entry saves the player where the save had them.
+        # the level's entry saves the player where the save had them. The Wine server lets go of
+        # the handle as it notices the process ended: a CONTINUE that came before is refused once
+        # more, and chosen again.
         holder.kill()
         window.key("Return")
+        refusals = [1]
 
         def entry_save():
+            if run.read_log().count(b"Unable to read file") > refusals[0]:
+                refusals[0] += 1
+                window.key("Return")
             data = run.read_file(SAVE)
             try:
                 return data != saved and parse_save(data)
@@ -273,7 +279,7 @@ class MenuTest(GameOnTheBench, unittest.TestCase):
         self.assertTrue(entered, "CONTINUE did not enter the saved level")
         self.assertEqual((entered["scene"], entered["health"], entered["position"]),
                          ("Media\\zindrel_0.braxScene", 57, (5.0, 1.0, 7.0)))
-        self.assertEqual(run.read_log().count(b"Unable to read file"), 1)
+        self.assertLessEqual(refusals[0], 2)
         window.close()
         self.assertEqual(run.wait(), 0)
 
