@@ -3,6 +3,7 @@ little-endian, texts as a length that counts their terminating zero, then the by
 
 import struct
 
+SAVE = "Save/save_0.Save"  # in the game's working directory
 MAGIC = 0xDA7A5A55
 VERSION = 110
 

@@ -21,11 +21,11 @@ import time
 import unittest
 
 from bench import wait_until
+from savefile import SAVE
 from test_menus import CONFIG, GameOnTheBench
 
 OLD_SAVE = struct.pack("<Ii", 0xDA7A5A55, 109)  # an earlier version's save, which a new game ignores
 NEW_SAVE_START = struct.pack("<Ii", 0xDA7A5A55, 110)  # how this version's saves begin
-SAVE = "Save/save_0.Save"
 SAVE_IN_LOG = b"Save\\save_0.Save"
 
 

@@ -15,10 +15,10 @@ import unittest
 
 from bench import Bench, wait_until
 from programs import REPO, program
-from savefile import make_save, parse_save
+from savefile import SAVE, make_save, parse_save
 
 CONFIG = b"screen_windowed 1\r\ngraphics_renderer_s software\r\n"
-SAVE = "Save/save_0.Save"
+UNREADABLE = b'Unable to read file: "Save\\save_0.Save" (Permission denied)\r\n'
 
 
 def media_dir():
@@ -223,29 +223,23 @@ class MenuTest(GameOnTheBench, unittest.TestCase):
         window.click()
         self.assertEqual(run.wait(), 0)
 
+    def continue_is_refused(self, run, window, line):
+        """CONTINUE with a save the game refuses: the log says why (line), and the menu stays."""
+        self.wait_for_menu(window)
+        self.step_to(window, "Down", 1)
+        window.key("Return")
+        logged = wait_until(lambda: line in (run.read_log() or b""), timeout=10)
+        self.assertTrue(logged, "%r not in the log:\n%s" % (line, (run.read_log() or b"").decode(errors="replace")))
+        time.sleep(0.5)
+        self.assertEqual(self.selected_button(window), 1)
+
     def test_continue_with_an_outdated_save_stays_in_the_menu(self):
         outdated = struct.pack("<Ii", 0xDA7A5A55, 109)
-        run, window = self.start(files={"Save/save_0.Save": outdated})
-        self.wait_for_menu(window)
-        self.step_to(window, "Down", 1)
-        window.key("Return")
-        self.assertTrue(wait_until(lambda: b"Save file is too old: " in run.read_log(), timeout=10))
-        time.sleep(0.5)
-        self.assertEqual(self.selected_button(window), 1)
-        self.assertEqual(run.read_file("Save/save_0.Save"), outdated)
+        run, window = self.start(files={SAVE: outdated})
+        self.continue_is_refused(run, window, b"Save file is too old: ")
+        self.assertEqual(run.read_file(SAVE), outdated)
         window.close()
         self.assertEqual(run.wait(), 0)
-
-    def continue_is_refused(self, run, window):
-        """CONTINUE with a save the game may not read: the log says why, and the menu stays."""
-        self.wait_for_menu(window)
-        self.step_to(window, "Down", 1)
-        window.key("Return")
-        line = b'Unable to read file: "Save\\save_0.Save" (Permission denied)\r\n'
-        logged = wait_until(lambda: line in (run.read_log() or b""), timeout=10)
-        self.assertTrue(logged, "no read failure in the log:\n%s" % (run.read_log() or b"").decode(errors="replace"))
-        time.sleep(0.5)
-        self.assertEqual(self.selected_button(window), 1)
 
     def test_continue_with_a_save_another_program_holds_stays_in_the_menu_until_it_lets_go(self):
         saved = make_save("Media\\zindrel_0.braxScene", health=57, position=(5.0, 1.0, 7.0), yaw=1.5)
@@ -255,7 +249,7 @@ class MenuTest(GameOnTheBench, unittest.TestCase):
         wait_until(lambda: "held" in holder.stdout() or not holder.running(), timeout=30)
         self.assertIn("held", holder.stdout(), "the save was not held: " + holder.stderr())
 
-        self.continue_is_refused(run, window)
+        self.continue_is_refused(run, window, UNREADABLE)
         self.assertEqual(run.read_file(SAVE), saved)
 
         # The holder's handle closes with its process: the same CONTINUE now loads the save, and
@@ -286,7 +280,7 @@ class MenuTest(GameOnTheBench, unittest.TestCase):
     def test_continue_with_a_folder_for_the_save_stays_in_the_menu(self):
         run, window = self.start()
         os.makedirs(run.path(SAVE))
-        self.continue_is_refused(run, window)
+        self.continue_is_refused(run, window, UNREADABLE)
         self.assertTrue(os.path.isdir(run.path(SAVE)))
         window.close()
         self.assertEqual(run.wait(), 0)

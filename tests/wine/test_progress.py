@@ -22,10 +22,8 @@ import unittest
 
 from bench import Bench, wait_until
 from programs import REPO, contentbuilder, program
-from savefile import parse_save
+from savefile import SAVE, parse_save
 from test_menus import CONFIG, MainMenuDriver
-
-SAVE = "Save/save_0.Save"
 PISTOL, SHOTGUN = 0, 1  # their order in content/weapons.txt
 
 FIRST_LEVEL = """level zindrel_0
